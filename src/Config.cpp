@@ -1,0 +1,2 @@
+// Placeholder until the configuration reader lands.
+#include "Config.h"

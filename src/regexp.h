@@ -1,0 +1,80 @@
+// The pattern engine: a compiler that turns a pattern text into a compact node
+// program (regcomp), a backtracking matcher (regexec), and RegExp, the
+// reference-counted handle through which the rest of the checker builds and
+// tests patterns. Errors go to one installed error function (regerror).
+#ifndef ORVEK_REGEXP_H
+#define ORVEK_REGEXP_H
+
+#include <cstdlib>
+#include <new>
+
+// Groups are numbered 1..99; entry 0 of startp/endp is the whole match.
+constexpr int NSUBEXP = 100;
+
+/// A compiled pattern: the match positions, the hints, and the node program,
+/// which continues past the end of the record in the same malloc block.
+struct regexp {
+    char* startp[NSUBEXP];  // filled by the matcher: starts of match and groups
+    char* endp[NSUBEXP];    // one past the ends
+    char regstart;          // every match begins with this character, or 0
+    char reganch;           // nonzero: a match can only begin at the start
+    char* regmust;          // a literal every match contains (into program), or null
+    int regmlen;            // its length
+    char program[1];        // PROGRAM_MARK, then the nodes
+};
+
+/// Compiles `exp`; null after an error, which has been reported through regerror.
+regexp* regcomp(const char* exp);
+/// 1 when `prog` matches anywhere in `string`, 0 otherwise or after an error.
+int regexec(regexp* prog, const char* string);
+/// Passes `s` to the installed error function, if any.
+void regerror(const char* s);
+/// Installs the error function (null removes it).
+void set_regerror_func(void (*func)(char*));
+/// The next node of `p`, or null.
+char* regnext(char* p);
+
+/// The shared body of RegExp handles.
+class regexpinstance {
+public:
+    regexpinstance(int n, regexp* re) : refs(n), r(re) {}
+    ~regexpinstance() {
+        if (r != nullptr) std::free(r);
+    }
+    regexpinstance(const regexpinstance&) = delete;
+    regexpinstance& operator=(const regexpinstance&) = delete;
+
+    int refs;    // handles sharing this body
+    regexp* r;   // compiled record, or null if the compile failed
+};
+
+/// A handle to a compiled pattern; copies share the compiled body.
+class RegExp {
+public:
+    /// Compiles `s` at once; the text may be changed or freed afterwards.
+    explicit RegExp(const char* s) : r(new (std::nothrow) regexpinstance(1, nullptr)) {
+        if (r != nullptr) r->r = regcomp(s);
+    }
+    /// A handle without a body.
+    RegExp() : r(nullptr) {}
+    /// Shares the body of `re`; nothing is compiled.
+    RegExp(const RegExp& re) : r(re.r) {
+        if (r != nullptr) ++r->refs;
+    }
+    RegExp& operator=(const RegExp&) = delete;
+    ~RegExp() {
+        if (r != nullptr && --r->refs == 0) delete r;
+    }
+
+    /// 1 when the pattern matches somewhere in `s`. A handle without a body
+    /// (its allocation failed) matches nothing and reports nothing.
+    int test(const char* s) const {
+        if (r == nullptr) return 0;
+        return regexec(r->r, s);
+    }
+
+private:
+    regexpinstance* r;
+};
+
+#endif
