@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Builds orvek and checks the bundled example nodelist with the example
+# configuration. Orvek reads "Orvek.cfg" from its current directory, so it runs
+# inside examples/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVEK_TESTS=OFF >/dev/null
+cmake --build build -j "$(nproc 2>/dev/null || echo 2)" >/dev/null
+cd examples
+../build/orvek < example.ndl
