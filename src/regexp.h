@@ -128,9 +128,7 @@ public:
         if (r != nullptr) ++r->refs;
     }
     RegExp& operator=(const RegExp&) = delete;
-    ~RegExp() {
-        if (r != nullptr && --r->refs == 0) delete r;
-    }
+    ~RegExp() { release(); }
 
     /// 1 when the pattern matches somewhere in `s`. A handle without a body
     /// (its allocation failed) matches nothing and reports nothing.
@@ -140,6 +138,12 @@ public:
     }
 
 private:
+    // Kept out of line: inlined into two destructors of handles sharing one
+    // body, GCC 12 mistakes the second decrement for a use after free.
+    [[gnu::noinline]] void release() {
+        if (r != nullptr && --r->refs == 0) delete r;
+    }
+
     regexpinstance* r;
 };
 
