@@ -238,6 +238,7 @@ int orvekMain(int, char**) {
     std::setvbuf(stdout, stdoutBuffer, _IOFBF, sizeof stdoutBuffer);
     set_regerror_func(regerr);
     std::fputs("Orvek v.00.00alpha\n", stderr);
+    cfg = new (std::nothrow) Config("Orvek.cfg");
 
     static ndlStr str{};
     char buff[lineBufferSize];
