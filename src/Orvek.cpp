@@ -45,10 +45,10 @@ RegExp rphone("^((-|[0-9])+|(-Unpublished-))$");
 namespace {
 
 // Without a configuration object (its allocation failed) the checks answer
-// as an empty configuration would: only the empty flag is legal, no rule of
-// implication exists, no network has phone rules, and no private entry is
-// allowed (the host-name rule for "CM" entries belongs to the configuration
-// too).
+// exactly as an empty configuration would: only the empty flag is legal, no
+// rule of implication exists, no network has phone rules, and no private
+// entry is allowed (the host-name rule needs a recorded "CM", and with no
+// legal flag none is ever recorded).
 boolean legalFlag(const char* name) { return cfg != nullptr ? cfg->testFlag(name) : name[0] == '\0'; }
 boolean obeysImplies(const char* flags) { return cfg != nullptr ? cfg->testImplies(flags) : 1; }
 boolean legalPhone(const ndlStr& entry) { return cfg != nullptr ? cfg->testPhone(entry) : 0; }
