@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang and runs each one on a corpus seeded
+# from the test fixtures.
+#   bash scripts/fuzz.sh            short smoke run (fixed number of executions; part of the test command)
+#   bash scripts/fuzz.sh long [S]   S seconds per target (default 600), corpus kept in build-fuzz/corpus-*
+set -euo pipefail
+cd "$(dirname "$0")/.."
+mode=${1:-smoke}
+seconds=${2:-600}
+runs=${ORVEK_FUZZ_RUNS:-3000}
+
+CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVEK_FUZZ=ON -DORVEK_TESTS=OFF >/dev/null
+cmake --build build-fuzz -j "$(nproc 2>/dev/null || echo 2)" --target regexp_fuzz config_fuzz check_fuzz >/dev/null
+
+seed() {  # seed <corpus> <files...>: copies each existing file into the corpus
+  local corpus=$1; shift
+  mkdir -p "$corpus"
+  local i=0 f
+  for f in "$@"; do
+    [ -f "$f" ] || continue
+    i=$((i + 1))
+    head -c 65536 "$f" > "$corpus/seed-$i"
+  done
+}
+
+C=build-fuzz
+if [ "$mode" != long ]; then rm -rf $C/corpus-*; fi  # a smoke run starts from the seeds alone
+seed $C/corpus-regexp fuzz/seeds/regexp/*
+seed $C/corpus-config examples/*.cfg tests/e2e/*/*.cfg tests/e2e/*/*/*.cfg
+seed $C/corpus-check examples/*.ndl tests/e2e/*/stdin
+for f in ../shared/data/nodelists/*.[0-9]*; do  # a slice of each real nodelist, when present
+  [ -f "$f" ] && head -n 300 "$f" > "$C/corpus-check/real-$(basename "$f")"
+done
+
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+for t in regexp config check; do
+  if [ "$mode" = long ]; then
+    limit=(-max_total_time="$seconds")
+  else
+    limit=(-runs="$runs" -seed=1)
+  fi
+  echo "fuzz: ${t}_fuzz ${limit[*]}"
+  "$C/${t}_fuzz" "${limit[@]}" -max_len=4096 -timeout=10 -rss_limit_mb=2048 -print_final_stats=0 \
+    -artifact_prefix="$C/crash-${t}-" "$C/corpus-$t" 2>"$C/fuzz-$t.log" \
+    || { tail -n 60 "$C/fuzz-$t.log"; echo "fuzz: ${t}_fuzz failed; the input is in $C/crash-${t}-*"; exit 1; }
+done
+echo "fuzz: all targets ran clean"

@@ -1,0 +1,92 @@
+// The text-stream reader: carriage returns, Ctrl-Z, piece lengths, NUL bytes
+// and block boundaries.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "textstream.h"
+
+namespace {
+
+// Every piece the reader delivers for `input` with buffer size `size`.
+std::vector<std::string> pieces(const std::string& input, size_t size) {
+    std::FILE* f = std::tmpfile();
+    std::fwrite(input.data(), 1, input.size(), f);
+    std::rewind(f);
+    TextReader in(f, true);
+    std::vector<std::string> got;
+    std::vector<char> buf(size);
+    long n;
+    while ((n = in.readLine(buf.data(), size)) >= 0) got.emplace_back(buf.data(), static_cast<size_t>(n));
+    return got;
+}
+
+using Pieces = std::vector<std::string>;
+
+struct Row {
+    const char* what;
+    std::string input;
+    size_t size;
+    Pieces expected;
+};
+
+const std::string s199(199, 'a');
+const std::string s399(399, 'b');
+
+const Row rows[] = {
+    {"plain lines", "a\nb\n", 200, {"a\n", "b\n"}},
+    {"CR LF reads as a newline", "a\r\nb\r\n", 200, {"a\n", "b\n"}},
+    {"CR before another character is dropped", "a\rb\n", 200, {"ab\n"}},
+    {"of two CRs the second is delivered", "a\r\r\n", 200, {"a\r\n"}},
+    {"CR at the very end is dropped", "a\n\r", 200, {"a\n"}},
+    {"Ctrl-Z at the start of a line ends the input", "a\n\x1a" "b\n", 200, {"a\n"}},
+    {"Ctrl-Z inside a line ends it and the input", "ab\x1a" "cd\nef\n", 200, {"ab"}},
+    {"Ctrl-Z after a CR still ends the input", "ab\r\x1a" "cd\n", 200, {"ab"}},
+    {"last line without newline", "a\nbc", 200, {"a\n", "bc"}},
+    {"empty input", "", 200, {}},
+    {"empty lines", "\n\n", 200, {"\n", "\n"}},
+    {"199 characters then the newline alone", s199 + "\n", 200, {s199, "\n"}},
+    {"200 characters: 199 then 1 with the newline", s199 + "c\n", 200, {s199, "c\n"}},
+    {"198 characters and the newline fit", std::string(198, 'a') + "\n", 200, {std::string(198, 'a') + "\n"}},
+    {"configuration lines: 399 then the newline", s399 + "\n", 400, {s399, "\n"}},
+    {"a NUL byte is kept and counted", std::string("a\0b\n", 4), 200, {std::string("a\0b\n", 4)}},
+};
+
+TEST(TextStream, Pieces) {
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        EXPECT_EQ(pieces(r.input, r.size), r.expected);
+    }
+}
+
+TEST(TextStream, RulesHoldAcrossBlockBoundaries) {
+    // Put a CR as the last byte of the first block, with its LF in the second.
+    const size_t block = TextReader::blockSize;
+    std::string input(block - 1, 'x');
+    input += "\r\nnext\r";
+    input += "\r";  // a CR pair split nowhere: the second is delivered
+    input += "\n";
+    Pieces got = pieces(input, 1 << 20);
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0], std::string(block - 1, 'x') + "\n");
+    EXPECT_EQ(got[1], "next\r\n");
+}
+
+TEST(TextStream, LongLineWithoutNewlineStreamsInPieces) {
+    std::string input(3 * TextReader::blockSize + 5, 'z');
+    Pieces got = pieces(input, 200);
+    size_t total = 0;
+    for (const std::string& p : got) {
+        EXPECT_LE(p.size(), 199u);
+        total += p.size();
+    }
+    EXPECT_EQ(total, input.size());
+}
+
+TEST(TextStream, MissingFileCannotBeOpened) {
+    EXPECT_EQ(TextReader::open("no/such/file/here.cfg"), nullptr);
+}
+
+}  // namespace
