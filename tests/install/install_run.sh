@@ -35,9 +35,19 @@ done
 [ -x "$prefix/bin/orvek" ] || { echo "FAIL: bin/orvek is not executable"; status=1; }
 [ "$status" -eq 0 ] || exit 1
 
-# The installed copies, not the source tree, are what the run uses.
+# Every file of the example folder is installed.
+for f in "$source"/examples/*; do
+  if [ ! -f "$prefix/share/doc/orvek/examples/$(basename "$f")" ]; then
+    echo "FAIL: examples/$(basename "$f") is not installed"
+    exit 1
+  fi
+done
+
+# The installed copies, not the source tree, are what the run uses: the
+# configuration and the files it includes, which are opened relative to the
+# current directory.
 mkdir "$tmp/work"
-cp "$prefix/share/doc/orvek/examples/Orvek.cfg" "$tmp/work/"
+cp "$prefix"/share/doc/orvek/examples/*.cfg "$tmp/work/"
 rc=0
 (cd "$tmp/work" && "$prefix/bin/orvek" <"$prefix/share/doc/orvek/examples/example.ndl" \
    >"$tmp/stdout" 2>"$tmp/stderr") || rc=$?

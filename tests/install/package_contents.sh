@@ -48,6 +48,12 @@ for path in ./usr/bin/orvek ./usr/share/man/man1/orvek.1 ./usr/share/doc/orvek/R
     status=1
   fi
 done
+for f in "$source"/examples/*; do
+  if ! grep -qxF -- "./usr/share/doc/orvek/examples/$(basename "$f")" "$tmp/contents"; then
+    echo "FAIL: the package does not hold examples/$(basename "$f")"
+    status=1
+  fi
+done
 if ! grep -q '^-rwxr-xr-x .* \./usr/bin/orvek$' "$tmp/listing"; then
   echo "FAIL: ./usr/bin/orvek is not an executable file in the package"
   status=1
@@ -71,13 +77,18 @@ fi
 # The packaged program runs from its unpacked tree.
 dpkg-deb -x "$deb" "$tmp/root"
 mkdir "$tmp/work"
-cp "$tmp/root/usr/share/doc/orvek/examples/Orvek.cfg" "$tmp/work/"
+cp "$tmp"/root/usr/share/doc/orvek/examples/*.cfg "$tmp/work/"
 rc=0
 (cd "$tmp/work" && "$tmp/root/usr/bin/orvek" <"$tmp/root/usr/share/doc/orvek/examples/example.ndl" \
    >"$tmp/stdout" 2>"$tmp/stderr") || rc=$?
 if [ "$rc" -ne 0 ] || [ "$(head -n 1 "$tmp/stderr")" != "Orvek v.00.00alpha" ]; then
   echo "FAIL: the packaged orvek ended with status $rc; standard error:"
   cat "$tmp/stderr"
+  exit 1
+fi
+if grep -q '^\*\*\*Error 01 -- ' "$tmp/stdout"; then
+  echo "FAIL: a packaged configuration file could not be opened:"
+  grep '^\*\*\*Error 01 -- ' "$tmp/stdout"
   exit 1
 fi
 echo "ok: $(basename "$deb") holds and runs orvek"
