@@ -56,10 +56,11 @@ boolean legalPvt(const ndlStr& entry) { return cfg != nullptr ? cfg->testLegalPv
 
 // The value of a run of decimal digits, if it is at most `limit`. Leading
 // zeros count for nothing; the test comes before the arithmetic, so no run of
-// digits, however long, can overflow.
+// digits, however long, can overflow. Anything but a digit is refused.
 bool digitsValue(const char* digits, uint32_t limit, uint32_t& value) {
     uint32_t v = 0;
     for (const char* p = digits; *p != '\0'; ++p) {
+        if (*p < '0' || *p > '9') return false;
         uint32_t d = static_cast<uint32_t>(*p - '0');
         if (v > (limit - d) / 10) return false;
         v = v * 10 + d;
