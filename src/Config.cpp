@@ -306,15 +306,23 @@ NetCfg* Config::netFor(uint16_t number) {
     return nullptr;
 }
 
-void Config::loadNetwork(char* p) {
-    tokenizer tokens(" \t", "\n", 1, 0, 1);
-    char work[fieldBufferSize];
+// Reads the network number that begins a "network" or "legal_pvt" statement
+// into `work` (which holds at least numberTokenLimit characters) and finds or
+// creates that network's rules; null, reported, when the number is malformed
+// or the network cannot be added.
+NetCfg* Config::statementNet(tokenizer& tokens, char* p, char* work) {
     tokens.first(skipBlanks(p), work, numberTokenLimit);
     if (!isAllDigits(work)) {
         toLog(ERR_CFG_STATEMENT, "network number");
-        return;
+        return nullptr;
     }
-    NetCfg* net = netFor(toNumber16(work));
+    return netFor(toNumber16(work));
+}
+
+void Config::loadNetwork(char* p) {
+    tokenizer tokens(" \t", "\n", 1, 0, 1);
+    char work[fieldBufferSize];
+    NetCfg* net = statementNet(tokens, p, work);
     if (net == nullptr) return;  // reported; the statement is ignored
 
     size_t length;
@@ -349,12 +357,7 @@ void Config::loadNetwork(char* p) {
 void Config::loadPvt(char* p) {
     tokenizer tokens(" \t", "\n", 1, 0, 1);
     char work[numberTokenLimit];
-    tokens.first(skipBlanks(p), work, numberTokenLimit);
-    if (!isAllDigits(work)) {
-        toLog(ERR_CFG_STATEMENT, "network number");
-        return;
-    }
-    NetCfg* net = netFor(toNumber16(work));
+    NetCfg* net = statementNet(tokens, p, work);
     if (net == nullptr) return;
     while (*tokens.last() != '\0' && *tokens.last() != '\n') {
         if (tokens.next(work, numberTokenLimit) == nullptr) break;

@@ -19,6 +19,7 @@
 #include "regexp.h"
 
 class ndlStr;
+class tokenizer;
 
 /// One implication rule: an entry with the first flag must not also list the others.
 class Implied {
@@ -109,6 +110,7 @@ private:
     boolean isBeingRead(const char* name) const;
     void loseFlags();
     NetCfg* netFor(uint16_t number);
+    NetCfg* statementNet(tokenizer& tokens, char* p, char* work);
 
     std::string strFlags;     // the legal-flags pattern text while loading
     boolean strFlagsLost;     // the text could not grow; no flag is legal then
