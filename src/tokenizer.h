@@ -7,7 +7,6 @@
 #define ORVEK_TOKENIZER_H
 
 #include <cstddef>
-#include <cstring>
 
 #include "boolean.h"
 
@@ -45,9 +44,17 @@ public:
     char* last() const { return clast; }
 
 private:
-    // The terminating NUL is a stop whatever s0 says: strchr finds it in every set.
-    bool isStop(char c) const { return std::strchr(s, c) != nullptr || (c == '\0' && s0); }
-    bool isDelim(char c) const { return c != '\0' ? std::strchr(d, c) != nullptr : d0 != 0; }
+    // Like strchr: the set's own terminator is found too, so the text's
+    // terminating NUL is a stop whatever s0 says. The sets hold one to three
+    // characters, and a plain loop beats the library call.
+    static bool inSet(const char* set, char c) {
+        for (;; ++set) {
+            if (*set == c) return true;
+            if (*set == '\0') return false;
+        }
+    }
+    bool isStop(char c) const { return inSet(s, c) || (c == '\0' && s0); }
+    bool isDelim(char c) const { return c != '\0' ? inSet(d, c) : d0 != 0; }
 
     char* walk(char* to, size_t to_len) {
         char* w = to;
