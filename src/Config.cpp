@@ -1,2 +1,421 @@
-// Placeholder until the configuration reader lands.
+// The configuration reader and its rules. A file is read line by line through
+// the text-stream layer; each line is matched against the keyword table and
+// handed to its loader, which builds pattern texts from the statement's names
+// and compiles them into the rule objects. "include" reads another file at
+// once, at the place of its line.
+//
+// Decisions taken here:
+//  - The legal-flags pattern, the prefix patterns and the second patterns of
+//    the implication rules are built in growable strings: long lists work, and
+//    only the pattern engine's own limits apply.
+//  - A file that is already being read further up the chain of includes is not
+//    read again: error 1 with the name as written, and reading goes on. Without
+//    this a cycle would open the same file until no handle is left.
+//  - Memory running out never ends the run: a network that cannot be stored is
+//    error 4 "no memory NetCfg"; a legal-flags text that cannot grow is error 4
+//    "no memory strFlag", reported once, after which loading goes on and no flag
+//    is legal; any other rule that cannot be built or stored is dropped.
+//  - A phone length too large for 32 bits is taken as the largest 32-bit value:
+//    no phone is that long, as none is of the length written.
 #include "Config.h"
+
+#include <cctype>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <new>
+#include <system_error>
+
+#include "Orvek.h"
+#include "textstream.h"
+#include "tokenizer.h"
+
+namespace {
+
+// A number or length token is copied with this limit, so at most 48 of its
+// characters are tested and converted.
+constexpr size_t numberTokenLimit = 50;
+
+// The private-node host-name pattern is built in this buffer. Three 16-bit
+// numbers take at most 15 digits, so the longest pattern has 33 characters.
+constexpr size_t hostNameSize = 100;
+
+constexpr const char* blanks = " \t\r";
+
+char* skipBlanks(char* p) {
+    return p + std::strspn(p, blanks);
+}
+
+// The standard string reports exhausted memory by throwing std::bad_alloc.
+// Every text or object the standard library allocates for the configuration is
+// built through here, the one place where that becomes a false result: the
+// rule being built is dropped and loading goes on.
+template <class Build>
+boolean built(Build&& build) {
+    try {
+        build();
+        return 1;
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
+}
+
+// A number token: digits only, at least one. Checked by hand rather than with
+// a pattern, so that no allocation can turn a good number into a false report.
+boolean isAllDigits(const char* s) {
+    if (*s == '\0') return 0;
+    for (; *s != '\0'; ++s)
+        if (*s < '0' || *s > '9') return 0;
+    return 1;
+}
+
+// A network or node number: the decimal value modulo 65536.
+uint16_t toNumber16(const char* digits) {
+    uint32_t n = 0;
+    for (; *digits != '\0'; ++digits) n = (n * 10 + static_cast<uint32_t>(*digits - '0')) & 0xFFFFu;
+    return static_cast<uint16_t>(n);
+}
+
+// A phone length: the decimal value, or UINT32_MAX when it is larger.
+size_t toLength(const char* digits) {
+    uint64_t n = 0;
+    for (; *digits != '\0'; ++digits) {
+        n = n * 10 + static_cast<uint64_t>(*digits - '0');
+        if (n > UINT32_MAX) return UINT32_MAX;
+    }
+    return static_cast<size_t>(n);
+}
+
+// Appends "(" token ")" for each name up to ";", a newline or the end of `src`.
+void appendChoices(std::string& dest, const char* src, size_t strtup) {
+    boolean thefirst = dest.size() == strtup;
+    tokenizer names(" \t", ";\n", 1, 0, 1);
+    char* text = const_cast<char*>(src);  // the tokenizer only reads its text
+    for (char* name = names.first(text, nullptr, 0); name != nullptr; name = names.next(nullptr, 0)) {
+        if (!thefirst) dest += '|';
+        thefirst = 0;
+        dest += '(';
+        dest.append(name, static_cast<size_t>(names.last() - name));
+        dest += ')';
+    }
+}
+
+// Appends "( name )" for each further name of `names`, joined by "|".
+void appendImplied(std::string& dest, tokenizer& names) {
+    boolean thefirst = 1;
+    for (char* name = names.next(nullptr, 0); name != nullptr; name = names.next(nullptr, 0)) {
+        if (!thefirst) dest += '|';
+        thefirst = 0;
+        dest += "( ";
+        dest.append(name, static_cast<size_t>(names.last() - name));
+        dest += " )";
+    }
+}
+
+// Whether two names reach the same file: the same text, or names that the
+// file system resolves to one file ("a.cfg" and "./a.cfg").
+boolean sameFile(const char* a, const char* b) {
+    if (std::strcmp(a, b) == 0) return 1;
+    boolean same = 0;
+    built([&] {
+        std::error_code ec;
+        same = std::filesystem::equivalent(a, b, ec) ? 1 : 0;
+    });
+    return same;
+}
+
+// Opens a configuration file; null when it cannot be opened or its reader
+// cannot be allocated. The stream is closed on every failure path.
+std::unique_ptr<TextReader> openText(const char* name) {
+    std::FILE* f = std::fopen(name, "rb");
+    if (f == nullptr) return nullptr;
+    TextReader* reader = nullptr;
+    if (!built([&] { reader = new TextReader(f, true); })) {
+        std::fclose(f);
+        return nullptr;
+    }
+    return std::unique_ptr<TextReader>(reader);
+}
+
+// Whether `p` begins with the `length` characters of `keyword`, in any letter case.
+boolean startsWithKeyword(const char* p, const char* keyword, size_t length) {
+    for (size_t i = 0; i < length; ++i)  // a NUL in `p` differs from every keyword character
+        if (std::tolower(static_cast<unsigned char>(p[i])) != keyword[i]) return 0;
+    return 1;
+}
+
+}  // namespace
+
+boolean loadChoices(std::string& dest, const char* src, size_t strtup) {
+    return built([&] { appendChoices(dest, src, strtup); });
+}
+
+// ---- Implied ------------------------------------------------------------------
+
+Implied::Implied(const char* p1, const char* p2, const char* text) : r1(p1), r2(p2) {
+    size_t n = 0;
+    for (; n + 1 < sizeof reason && text[n] != '\0'; ++n) reason[n] = text[n];
+    reason[n] = '\0';
+}
+
+boolean Implied::test(const char* flags) const {
+    if (!r1.test(flags)) return 1;
+    return r2.test(flags) ? 0 : 1;  // the second pattern only when the first one matched
+}
+
+// ---- legalPrefix and NetCfg ---------------------------------------------------
+
+legalPrefix::legalPrefix(size_t length, const char* pattern) : length(length), Prefix(pattern) {}
+
+boolean legalPrefix::test(const char* phone) const {
+    if (length != 0 && std::strlen(phone) != length) return 0;
+    return Prefix.test(phone) ? 1 : 0;
+}
+
+NetCfg::NetCfg(uint16_t number) : Number(number), Pvts(10, 5), Prfxs(5, 5) {}
+
+void NetCfg::addPvt(uint16_t node) {
+    uint16_t* element = new (std::nothrow) uint16_t(node);
+    if (element != nullptr && !Pvts.add(element)) delete element;
+}
+
+void NetCfg::addPrfx(legalPrefix* rule) {
+    if (!Prfxs.add(rule)) delete rule;
+}
+
+boolean NetCfg::testPvt(uint16_t node) const {
+    for (size_t i = 0; i < Pvts.nItems(); ++i)
+        if (Pvts[i] == node) return 1;
+    return 0;
+}
+
+boolean NetCfg::testPhone(const char* phone) const {
+    for (size_t i = 0; i < Prfxs.nItems(); ++i)
+        if (Prfxs[i].test(phone)) return 1;
+    return 0;
+}
+
+// ---- Config: reading ----------------------------------------------------------
+
+struct Config::Reading {
+    const char* name;  // as written in the "include" line (or given to the constructor)
+    const Reading* up; // the file that included it, or null
+};
+
+Config::Config(const char* name)
+    : strFlagsLost(0), possibleFlags(nullptr), Implies(20, 10), Net(100, 50), reading(nullptr) {
+    if (!built([&] { strFlags = "^("; })) loseFlags();
+    parse(name);
+    if (!strFlagsLost && !built([&] { strFlags += ")$"; })) loseFlags();
+    // The only compile of the legal-flags pattern: a bad name ends the run here,
+    // after every file has been read.
+    if (!strFlagsLost) possibleFlags = new (std::nothrow) RegExp(strFlags.c_str());
+    std::string().swap(strFlags);  // the text is not needed once compiled
+}
+
+Config::~Config() { delete possibleFlags; }
+
+void Config::loseFlags() {
+    strFlagsLost = 1;
+    std::string().swap(strFlags);
+    toLog(ERR_CFG_MEMORY, "no memory strFlag");
+}
+
+boolean Config::isBeingRead(const char* name) const {
+    for (const Reading* r = reading; r != nullptr; r = r->up)
+        if (sameFile(name, r->name)) return 1;
+    return 0;
+}
+
+void Config::parse(const char* name) {
+    if (isBeingRead(name)) {  // an include cycle: this file is open further up
+        toLog(ERR_CFG_OPEN, name);
+        return;
+    }
+    std::unique_ptr<TextReader> in = openText(name);
+    if (in == nullptr) {
+        toLog(ERR_CFG_OPEN, name);
+        return;
+    }
+    Reading here{name, reading};
+    reading = &here;
+    char line[cfgLineBufferSize];  // one per level of include
+    while (in->readLine(line, sizeof line) >= 0) dispatch(line);
+    in.reset();  // closed at its end, before the including file goes on
+    reading = here.up;
+}
+
+void Config::dispatch(char* line) {
+    struct Keyword {
+        const char* word;
+        size_t length;
+        void (Config::*load)(char*);  // null: the line is a comment
+    };
+    // Compared in this order; the first match wins.
+    static const Keyword keywords[] = {
+        {";", 1, nullptr},
+        {"include", 7, &Config::dive2Include},
+        {"flags", 5, &Config::loadFlags},
+        {"implies", 7, &Config::loadImplies},
+        {"network", 7, &Config::loadNetwork},
+        {"legal_pvt", 9, &Config::loadPvt},
+    };
+    char* p = skipBlanks(line);
+    for (const Keyword& k : keywords) {
+        if (!startsWithKeyword(p, k.word, k.length)) continue;
+        if (k.load != nullptr) (this->*k.load)(p + k.length);
+        return;
+    }
+}
+
+// The name runs up to the first blank, tab, newline or the end: a ";" is part of it.
+void Config::dive2Include(char* p) {
+    char* name = skipBlanks(p);
+    tokenizer path(" \t", "\n", 1, 0, 1);
+    path.first(name, nullptr, 0);
+    *path.last() = '\0';
+    parse(name);
+}
+
+void Config::loadFlags(char* p) {
+    if (strFlagsLost) return;  // reported once already
+    if (!loadChoices(strFlags, skipBlanks(p), 2)) loseFlags();
+}
+
+// ---- Config: the "implies" statement ------------------------------------------
+
+void Config::loadImplies(char* p) {
+    char* statement = skipBlanks(p);
+    tokenizer names(" \t", ";\n", 1, 0, 1);
+    // A blank, the name (at most 198 characters) and a blank.
+    char first[fieldBufferSize + 1];
+    first[0] = ' ';
+    names.first(statement, first + 1, fieldBufferSize);
+    size_t n = std::strlen(first);
+    first[n] = ' ';
+    first[n + 1] = '\0';
+
+    char equals[fieldBufferSize];
+    if (names.next(equals, sizeof equals) == nullptr || std::strcmp(equals, "=") != 0) {
+        toLog(ERR_CFG_STATEMENT, "implies");
+        return;
+    }
+    std::string second;
+    if (!built([&] { appendImplied(second, names); })) return;
+    Implied* rule = new (std::nothrow) Implied(first, second.c_str(), statement);
+    if (rule != nullptr && !Implies.add(rule)) delete rule;
+}
+
+// ---- Config: the "network" and "legal_pvt" statements -------------------------
+
+NetCfg* Config::netFor(uint16_t number) {
+    if (const NetCfg* known = getNetCfg(number)) return const_cast<NetCfg*>(known);
+    NetCfg* net = new (std::nothrow) NetCfg(number);
+    if (net != nullptr && Net.add(net)) return net;
+    delete net;
+    toLog(ERR_CFG_MEMORY, "no memory NetCfg");
+    return nullptr;
+}
+
+void Config::loadNetwork(char* p) {
+    tokenizer tokens(" \t", "\n", 1, 0, 1);
+    char work[fieldBufferSize];
+    tokens.first(skipBlanks(p), work, numberTokenLimit);
+    if (!isAllDigits(work)) {
+        toLog(ERR_CFG_STATEMENT, "network number");
+        return;
+    }
+    NetCfg* net = netFor(toNumber16(work));
+    if (net == nullptr) return;  // reported; the statement is ignored
+
+    size_t length;
+    if (tokens.next(work, numberTokenLimit) == nullptr) {
+        toLog(ERR_CFG_STATEMENT, "phone length");
+        return;
+    }
+    if (std::strcmp(work, "-") == 0) {
+        length = 0;
+    } else if (isAllDigits(work)) {
+        length = toLength(work);
+    } else {
+        toLog(ERR_CFG_STATEMENT, "phone length");
+        return;
+    }
+
+    // No end anchor: a prefix has to match the beginning of the phone only.
+    std::string pattern;
+    char* prefixes = skipBlanks(tokens.last());
+    if (!built([&] {
+            pattern = "^(";
+            appendChoices(pattern, prefixes, 2);
+            pattern += ')';
+        }))
+        return;
+    std::printf("%d -> %zu %s\n", static_cast<int>(net->Number), length, pattern.c_str());
+    legalPrefix* rule = new (std::nothrow) legalPrefix(length, pattern.c_str());
+    if (rule != nullptr) net->addPrfx(rule);
+}
+
+// Here a ";" is no comment: it is read as a node number and rejected.
+void Config::loadPvt(char* p) {
+    tokenizer tokens(" \t", "\n", 1, 0, 1);
+    char work[numberTokenLimit];
+    tokens.first(skipBlanks(p), work, numberTokenLimit);
+    if (!isAllDigits(work)) {
+        toLog(ERR_CFG_STATEMENT, "network number");
+        return;
+    }
+    NetCfg* net = netFor(toNumber16(work));
+    if (net == nullptr) return;
+    while (*tokens.last() != '\0' && *tokens.last() != '\n') {
+        if (tokens.next(work, numberTokenLimit) == nullptr) break;
+        if (!isAllDigits(work)) {
+            toLog(ERR_CFG_STATEMENT, "pvt_node number");
+            return;
+        }
+        net->addPvt(toNumber16(work));
+    }
+}
+
+// ---- Config: the tests --------------------------------------------------------
+
+boolean Config::testFlag(const char* flag) const {
+    return possibleFlags != nullptr && possibleFlags->test(flag) ? 1 : 0;
+}
+
+boolean Config::testImplies(const char* flags) const {
+    for (size_t i = 0; i < Implies.nItems(); ++i) {
+        if (!Implies[i].test(flags)) {
+            toLog(ERR_IMPLIES, Implies[i].Reason());
+            return 0;
+        }
+    }
+    return 1;
+}
+
+const NetCfg* Config::getNetCfg(uint16_t number) const {
+    for (size_t i = 0; i < Net.nItems(); ++i)
+        if (Net[i].Number == number) return &Net[i];
+    return nullptr;
+}
+
+boolean Config::testPhone(const ndlStr& entry) const {
+    const NetCfg* net = getNetCfg(ndlStr::currNet);
+    return net != nullptr && net->testPhone(entry.Phone) ? 1 : 0;
+}
+
+boolean Config::testLegalPvt(const ndlStr& entry) const {
+    if (std::strstr(entry.Flags, "CM") != nullptr) {  // anywhere, not only as a whole flag
+        // Node, net, zone, then the network's Internet domain. Unanchored at the
+        // front; every "." matches any character, the domain's too.
+        char host[hostNameSize];
+        std::snprintf(host, sizeof host, "f%u.n%u.z%u.fidonet.org$", static_cast<unsigned>(entry.Number),
+                      static_cast<unsigned>(ndlStr::currNet), static_cast<unsigned>(ndlStr::currZone));
+        RegExp hostName(host);
+        if (hostName.test(entry.System)) return 1;
+    }
+    const NetCfg* net = getNetCfg(ndlStr::currNet);
+    return net != nullptr && net->testPvt(entry.Number) ? 1 : 0;
+}

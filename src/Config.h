@@ -1,12 +1,18 @@
 // The loaded configuration ("Orvek.cfg" and the files it includes): the legal
 // flags, compiled into one alternation; the implication rules between flags;
 // and the per-network phone and private-node rules. Built once by the
-// constructor, read-only afterwards, never released.
+// constructor, read-only afterwards. The program never releases it; the
+// destructor exists for owners that do (the tests).
+//
+// Loading never stops on a configuration problem: each one is reported through
+// toLog and reading goes on with the next line. Only a value that is not a
+// valid pattern ends the run, through the pattern engine's error function.
 #ifndef ORVEK_CONFIG_H
 #define ORVEK_CONFIG_H
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "boolean.h"
 #include "dynArr.h"
@@ -19,7 +25,7 @@ class Implied {
 public:
     /// Compiles both pattern texts and keeps the first 99 characters of `reason`.
     Implied(const char* p1, const char* p2, const char* reason);
-    /// True when `flags` obeys the rule.
+    /// True when `flags` obeys the rule: the first pattern misses, or the second one does.
     boolean test(const char* flags) const;
     /// The statement text the rule was read from.
     const char* Reason() const { return reason; }
@@ -33,6 +39,7 @@ private:
 /// One phone rule of a network: an exact length (0: any) and a prefix pattern.
 class legalPrefix {
 public:
+    /// Compiles `pattern` into Prefix.
     legalPrefix(size_t length, const char* pattern);
     /// Length check, then the prefix pattern.
     boolean test(const char* phone) const;
@@ -44,6 +51,7 @@ public:
 /// The rules of one network.
 class NetCfg {
 public:
+    /// An empty rule set for network `number`.
     explicit NetCfg(uint16_t number);
     /// Appends a node number that may be private (dropped if it cannot be stored).
     void addPvt(uint16_t node);
@@ -61,11 +69,21 @@ private:
     dynArr<legalPrefix> Prfxs;
 };
 
+/// Appends the names listed in `src` (up to ";", a newline or the end) to the
+/// pattern text `dest` as "(name)" alternatives joined by "|"; the first
+/// alternative gets no "|" when `dest` holds only its `strtup`-character
+/// opening. False when memory ran out; `dest` is then unusable.
+boolean loadChoices(std::string& dest, const char* src, size_t strtup);
+
 class Config {
 public:
     /// Reads the named file and every file it includes; problems are reported
     /// through toLog and loading goes on.
     explicit Config(const char* name);
+    /// Releases the rules; the program itself never destroys its Config.
+    ~Config();
+    Config(const Config&) = delete;
+    Config& operator=(const Config&) = delete;
 
     /// True when `flag` is one of the legal flags.
     boolean testFlag(const char* flag) const;
@@ -76,20 +94,28 @@ public:
     /// True when the entry may be private in the current network.
     boolean testLegalPvt(const ndlStr& entry) const;
     /// The rules of network `number`, or null.
-    NetCfg* getNetCfg(uint16_t number) const;
+    const NetCfg* getNetCfg(uint16_t number) const;
 
 private:
+    struct Reading;  // one file of the chain of includes being read
+
     void parse(const char* name);
     void dive2Include(char* p);
     void loadFlags(char* p);
     void loadImplies(char* p);
     void loadNetwork(char* p);
     void loadPvt(char* p);
+    void dispatch(char* statement);
+    boolean isBeingRead(const char* name) const;
+    void loseFlags();
+    NetCfg* netFor(uint16_t number);
 
-    char* strFlags;          // the legal-flags pattern text while loading
-    RegExp* possibleFlags;   // the compiled legal-flags pattern
-    mutable dynArr<Implied> Implies;
-    mutable dynArr<NetCfg> Net;
+    std::string strFlags;     // the legal-flags pattern text while loading
+    boolean strFlagsLost;     // the text could not grow; no flag is legal then
+    RegExp* possibleFlags;    // the compiled legal-flags pattern, or null
+    dynArr<Implied> Implies;
+    dynArr<NetCfg> Net;
+    const Reading* reading;   // innermost file being read, while loading
 };
 
 #endif

@@ -31,9 +31,193 @@ void ndlStr::print() {
                 Location, Sysop, Phone, static_cast<long>(Speed), Flags);
 }
 
+// ---- The entry check ----------------------------------------------------------
+// The six field patterns. Each is anchored at both ends because a pattern
+// matches anywhere in a text. They are built during static initialisation,
+// before any error function is installed; the texts are fixed and compile.
+RegExp possiblePrefixes("^(Zone|Region|Host|Hub|Hold|Down|Pvt)?$");
+RegExp rdigs("^[0-9]+$");
+RegExp rname("^[^ ]+$");
+RegExp rsysop(rname);
+RegExp rflag("^[0-9a-zA-Z#!:@_.-]+$");
+RegExp rphone("^((-|[0-9])+|(-Unpublished-))$");
+
+namespace {
+
+// Without a configuration object (its allocation failed) the checks answer
+// as an empty configuration would: only the empty flag is legal, no rule of
+// implication exists, no network has phone rules, and no private entry is
+// allowed (the host-name rule for "CM" entries belongs to the configuration
+// too).
+boolean legalFlag(const char* name) { return cfg != nullptr ? cfg->testFlag(name) : name[0] == '\0'; }
+boolean obeysImplies(const char* flags) { return cfg != nullptr ? cfg->testImplies(flags) : 1; }
+boolean legalPhone(const ndlStr& entry) { return cfg != nullptr ? cfg->testPhone(entry) : 0; }
+boolean legalPvt(const ndlStr& entry) { return cfg != nullptr ? cfg->testLegalPvt(entry) : 0; }
+
+// The value of a run of decimal digits, if it is at most `limit`. Leading
+// zeros count for nothing; the test comes before the arithmetic, so no run of
+// digits, however long, can overflow.
+bool digitsValue(const char* digits, uint32_t limit, uint32_t& value) {
+    uint32_t v = 0;
+    for (const char* p = digits; *p != '\0'; ++p) {
+        uint32_t d = static_cast<uint32_t>(*p - '0');
+        if (v > (limit - d) / 10) return false;
+        v = v * 10 + d;
+    }
+    value = v;
+    return true;
+}
+
+// Reads the next field into `tmp`; a line that has run out of fields gives the
+// empty text, so a missing field is checked like an empty one.
+void nextField(tokenizer& tok, char* tmp) {
+    if (tok.next(tmp, fieldBufferSize) == nullptr) tmp[0] = '\0';
+}
+
+// Copies a field that passed its pattern. The record's buffers hold the
+// longest field a line can deliver; the bound only guards against a caller
+// that hands parse a longer text than the reader ever does.
+void storeField(char* to, size_t size, const char* field) {
+    size_t n = std::strlen(field);
+    if (n >= size) n = size - 1;
+    std::memcpy(to, field, n);
+    to[n] = '\0';
+}
+
+// Appends `text` to the flag list of `used` characters; the same guard.
+void appendFlags(char* flags, size_t& used, const char* text) {
+    size_t n = std::strlen(text);
+    if (n > flagsBufferSize - 1 - used) n = flagsBufferSize - 1 - used;
+    std::memcpy(flags + used, text, n);
+    used += n;
+    flags[used] = '\0';
+}
+
+bool is(const char* text, const char* keyword) { return std::strcmp(text, keyword) == 0; }
+
+// Step of the node number: a Zone line sets zone and network, a Region or
+// Host line the network, and the Number of those three is 0. Any value above
+// 65535 is refused, however many digits it has.
+void checkNumber(ndlStr& e, const char* field) {
+    uint32_t value = 0;
+    if (!rdigs.test(field) || !digitsValue(field, UINT16_MAX, value)) {
+        toLog(ERR_FIELD_SYNTAX, "node number");
+        return;
+    }
+    e.Number = 0;
+    uint16_t number = static_cast<uint16_t>(value);
+    if (is(e.Prefix, "Zone")) {
+        ndlStr::currNet = number;
+        ndlStr::currZone = number;
+    } else if (is(e.Prefix, "Region") || is(e.Prefix, "Host")) {
+        ndlStr::currNet = number;
+    } else {
+        e.Number = number;
+    }
+}
+
+// Step of the phone: "-Unpublished-" is for private entries only and is never
+// stored; a published phone is stored without its "-" and put to the rules of
+// the current network.
+void checkPhone(ndlStr& e, const char* field) {
+    if (!rphone.test(field)) {
+        toLog(ERR_FIELD_SYNTAX, "phone number");
+        return;
+    }
+    if (is(field, "-Unpublished-")) {
+        if (!is(e.Prefix, "Pvt")) toLog(ERR_FIELD_SYNTAX, "-Unpublished- but not Pvt");
+        return;
+    }
+    size_t n = 0;
+    for (const char* p = field; *p != '\0' && n + 1 < sizeof e.Phone; ++p)
+        if (*p != '-') e.Phone[n++] = *p;
+    e.Phone[n] = '\0';
+    if (!legalPhone(e)) toLog(ERR_PHONE_ILLEGAL, "Illegal phone");
+}
+
+// Step of the baud rate. A value beyond the signed 32-bit range is reported
+// like bad syntax and leaves Speed as it was: no real modem comes near it,
+// and a stored stand-in value would hide the fault.
+void checkSpeed(ndlStr& e, const char* field) {
+    uint32_t value = 0;
+    if (rdigs.test(field) && digitsValue(field, INT32_MAX, value)) e.Speed = static_cast<int32_t>(value);
+    else toLog(ERR_FIELD_SYNTAX, "baud rate");
+}
+
+// Step of the flags: every field after the baud rate. Each flag is read behind
+// a "U" in `tmp`, so the syntax test sees "U" and the flag; a flag that begins
+// with "U" switches user flags on and is itself dropped, and from then on every
+// flag is named, tested and recorded with its "U".
+void checkFlags(ndlStr& e, tokenizer& tok, char* tmp) {
+    boolean uFlags = 0;
+    size_t used = 0;
+    e.Flags[0] = '\0';
+    while (*tok.last() != '\n' && *tok.last() != '\0') {
+        tmp[0] = 'U';
+        if (tok.next(tmp + 1, fieldBufferSize) == nullptr) tmp[1] = '\0';  // never: last() was a comma
+        const char* flag = tmp + 1;
+        if (!rflag.test(tmp)) {
+            toLog(ERR_FIELD_SYNTAX, flag);
+            continue;
+        }
+        if (flag[0] == 'U') {
+            uFlags = 1;
+            continue;
+        }
+        const char* name = uFlags ? tmp : flag;
+        if (!legalFlag(name)) {
+            toLog(ERR_FLAG_ILLEGAL, name);
+            continue;
+        }
+        appendFlags(e.Flags, used, " ");
+        appendFlags(e.Flags, used, name);
+    }
+    appendFlags(e.Flags, used, " ");
+}
+
+}  // namespace
+
 boolean ndlStr::parse(char* input) {
+    char tmp[fieldBufferSize];
+    tokenizer tok(",", "\n", 0, 0, 1);
+
     Number = 65535;
-    (void)input;
+    tok.first(input, tmp, fieldBufferSize);
+    if (input[0] == ';') return 1;
+
+    // A failed prefix leaves the previous line's prefix, and every comparison
+    // below sees that one.
+    if (possiblePrefixes.test(tmp)) storeField(Prefix, sizeof Prefix, tmp);
+    else toLog(ERR_FIELD_SYNTAX, "prefix");
+
+    nextField(tok, tmp);
+    checkNumber(*this, tmp);
+
+    nextField(tok, tmp);
+    if (rname.test(tmp)) storeField(System, sizeof System, tmp);
+    else toLog(ERR_FIELD_SYNTAX, "system name");
+
+    nextField(tok, tmp);
+    if (rname.test(tmp)) storeField(Location, sizeof Location, tmp);
+    else toLog(ERR_FIELD_SYNTAX, "location");
+
+    nextField(tok, tmp);
+    if (rsysop.test(tmp)) storeField(Sysop, sizeof Sysop, tmp);
+    else toLog(ERR_FIELD_SYNTAX, "sysop name");
+
+    nextField(tok, tmp);
+    checkPhone(*this, tmp);
+
+    nextField(tok, tmp);
+    checkSpeed(*this, tmp);
+
+    checkFlags(*this, tok, tmp);
+
+    if (!obeysImplies(Flags)) return 0;  // reported as 104 by the rule itself
+    if (is(Prefix, "Pvt") && !legalPvt(*this)) {
+        toLog(ERR_PVT_ILLEGAL, "");
+        return 0;
+    }
     return 1;
 }
 
@@ -54,6 +238,7 @@ int orvekMain(int, char**) {
     std::setvbuf(stdout, stdoutBuffer, _IOFBF, sizeof stdoutBuffer);
     set_regerror_func(regerr);
     std::fputs("Orvek v.00.00alpha\n", stderr);
+    cfg = new (std::nothrow) Config("Orvek.cfg");
 
     static ndlStr str{};
     char buff[lineBufferSize];

@@ -10,6 +10,7 @@
 #include "boolean.h"
 
 class Config;
+class RegExp;
 
 // ---- Limits -----------------------------------------------------------------
 // One line of standard input is read with this limit: at most 199 characters.
@@ -52,8 +53,17 @@ void toLog(int code, const char* reason);
 /// on standard error and ends the process with status 1.
 [[noreturn]] void regerr(char* s);
 
-/// The one loaded configuration; null only if it could not be allocated.
+/// The one loaded configuration; null only if it could not be allocated, and
+/// then the checks answer as with an empty configuration.
 extern Config* cfg;
+
+/// The field patterns of the entry check, built before main runs.
+extern RegExp possiblePrefixes;  // the empty text or one of the seven keywords
+extern RegExp rdigs;             // one or more decimal digits
+extern RegExp rname;             // one or more characters, no blank
+extern RegExp rsysop;            // a second handle on the pattern of rname
+extern RegExp rflag;             // one or more flag characters
+extern RegExp rphone;            // digits and "-", or "-Unpublished-"
 
 /// One nodelist entry in fixed-size text fields.
 class ndlStr {
@@ -64,7 +74,7 @@ public:
     char Location[nameBufferSize];
     char Sysop[nameBufferSize];
     char Phone[phoneBufferSize];
-    int32_t Speed;
+    int32_t Speed;   // the baud rate; a value beyond 2147483647 is reported, not stored
     int32_t nFlags;  // declared for a count of flags; nothing sets or reads it
     char Flags[flagsBufferSize];
 
