@@ -27,9 +27,7 @@ bench_need_time() {
 
 # The cache key covers everything the generated files depend on.
 bench_key() {
-  local base=""
-  [ -f examples/Orvek.cfg ] && base=examples/Orvek.cfg
-  cat bench/gen_nodelist.py $base | sha256sum | cut -c1-12
+  cat bench/gen_nodelist.py examples/Orvek.cfg | sha256sum | cut -c1-12
 }
 
 bench_nodelist() {

@@ -21,8 +21,7 @@ The output depends only on the seed and the world options: the first N lines
 are the same whatever --lines says, so a 1,000-line file is the start of the
 1,000,000-line one, and the configuration is the same for both.
 
-  gen_nodelist.py --lines 1000000 --out big.ndl --config Orvek.cfg \
-                  --base-config examples/Orvek.cfg
+  gen_nodelist.py --lines 1000000 --out big.ndl --config Orvek.cfg
 """
 
 import argparse
@@ -191,40 +190,11 @@ IMPLIED_PAIRS = [('V34', 'V32B'), ('V42B', 'MNP'), ('XA', 'XX'), ('HST', 'MNP'),
                  ('CM', 'ICM'), ('ZYX', 'V42B'), ('V32B', 'V32'), ('H16', 'HST'),
                  ('V90C', 'V34'), ('XB', 'XR')]
 
-# A stand-in for the example configuration, used when no --base-config is given.
-STANDIN_CONFIG = """\
-; Orvek.cfg - the legal flags and the implications between them for the FidoNet
-; nodelist (a stand-in; the example configuration of the repository replaces it).
-flags CM MO LO MN ICM XA XB XC XP XR XW XX
-flags V22 V29 V32 V32[Bb] V34 V90C V90S V32T VFC HST H14 H16 X2C X2S ZYX Z19 H96 PEP CSP
-flags V21 MNP V42 V42[Bb] V110L V110H V120L V120H X75 ISDN
-flags IBN(:.*)? IFC(:.*)? IFT(:.*)? ITN(:.*)? IVM(:.*)? IP INA:.* INO4 ITX IUC IMI(:.*)?
-flags ISE EVY EMA IEM(:.*)? PING TRACE GUUCP [#!][0-9][0-9] T[A-Xa-x][A-Xa-x]
-flags UENC UNC UNEC UREC UZEC UNPK URPK USDS USMH UCDP UT[A-Xa-x][A-Xa-x]
-implies V32 = V22
-implies V32[Bb] = V22 V32
-implies V34 = V22 V32 V32[Bb]
-implies V90C = V22 V32 V32[Bb] V34 V90S
-implies V90S = V22 V32 V32[Bb] V34
-implies V42 = MNP
-implies V42[Bb] = V42 MNP
-implies V32T = V22 V32 V32[Bb]
-implies VFC = V22 V32 V32[Bb]
-implies HST = MNP
-implies H14 = HST MNP
-implies H16 = HST H14 MNP V42 V42[Bb]
-implies X2C = V22 V32 V32[Bb] V34 X2S
-implies X2S = V22 V32 V32[Bb] V34
-implies ZYX = V22 V32 V32[Bb] V42 V42[Bb] MNP
-implies Z19 = V22 V32 V32[Bb] V42 V42[Bb] MNP ZYX
-implies XA = XB XC XP XR XW XX
-implies XB = XC XP XR XW XX
-implies XC = XP XR XW XX
-implies XP = XR XW XX
-implies XR = XW XX
-implies XW = XX
-implies CM = ICM
-"""
+# The domain of the checker's host-name rule for private CM entries: a Pvt
+# entry with CM whose system name is f<node>.n<net>.z<zone>.fidonet.org is
+# legal without a legal_pvt statement.
+PVT_HOST_DOMAIN = 'fidonet.org'
+PVT_HOST_NAME_P = 0.3
 
 # The prologue of an edition; the day number and date are filled in.
 PROLOGUE = [
@@ -522,7 +492,10 @@ class World:
                 kw = maybe_weighted(rng, MEMBER_KEYWORDS) or ''
                 e = self.entry(net, kw, n)
                 if kw == 'Pvt':
-                    net.legal_pvt.add(n)
+                    if 'CM' in e['flags'] and rng.random() < PVT_HOST_NAME_P:
+                        e['sys'] = 'f%d.n%d.z%d.%s' % (n, net.number, zone, PVT_HOST_DOMAIN)
+                    else:
+                        net.legal_pvt.add(n)
                 net.entries.append(e)
         return net
 
@@ -728,7 +701,10 @@ def generate(args, out):
 # own line and of their independents), and the legal private nodes.
 
 def config_text(world, base_text):
-    lines = [base_text.rstrip('\n'), '',
+    # The base's own networks are those of its example list; ours replace them.
+    kept = [line for line in base_text.split('\n')
+            if not line.lstrip(' \t').lower().startswith(('network', 'legal_pvt'))]
+    lines = ['\n'.join(kept).rstrip('\n'), '',
              '; Phone rules and private nodes of every network of the generated list.']
     for zone, country in sorted(world.zone_country.items()):
         lines.append('network %d - %s' % (zone, COUNTRIES[country][0]))
@@ -754,8 +730,10 @@ def main():
     ap.add_argument('--out', default='-', help='nodelist file (default standard output)')
     ap.add_argument('--config', help='also write the configuration to this file')
     ap.add_argument('--base-config',
-                    help='configuration to start from (default: examples/Orvek.cfg of the '
-                         'repository if present, else a built-in stand-in)')
+                    default=os.path.join(os.path.dirname(os.path.abspath(__file__)), '..',
+                                         'examples', 'Orvek.cfg'),
+                    help='configuration whose flags and implications are used; its network '
+                         'and legal_pvt statements are left out (default: examples/Orvek.cfg)')
     ap.add_argument('--fault-rate', type=float, default=0.03,
                     help='share of entries made faulty on purpose (default 0.03)')
     ap.add_argument('--nets-per-region', type=float, default=14,
@@ -770,16 +748,8 @@ def main():
         with open(args.out, 'wb') as f:
             world = generate(args, f)
     if args.config:
-        base = args.base_config
-        if base is None:
-            here = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'examples',
-                                'Orvek.cfg')
-            base = here if os.path.exists(here) else None
-        if base:
-            with open(base, 'rb') as f:
-                base_text = f.read().decode('latin-1').replace('\r\n', '\n').split('\x1a')[0]
-        else:
-            base_text = STANDIN_CONFIG
+        with open(args.base_config, 'rb') as f:
+            base_text = f.read().decode('latin-1').replace('\r\n', '\n').split('\x1a')[0]
         with open(args.config, 'wb') as f:
             f.write(config_text(world, base_text).encode('latin-1'))
 
