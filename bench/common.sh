@@ -27,7 +27,7 @@ bench_need_time() {
 
 # The cache key covers everything the generated files depend on.
 bench_key() {
-  cat bench/gen_nodelist.py examples/Orvek.cfg | sha256sum | cut -c1-12
+  cat bench/gen_nodelist.py examples/*.cfg | sha256sum | cut -c1-12
 }
 
 bench_nodelist() {

@@ -107,14 +107,12 @@ std::vector<std::string> split(const std::string& s, char sep) {
     return out;
 }
 
+// The blank-separated tokens of a statement, up to a ";" that starts a comment.
 std::vector<std::string> words(const std::string& s) {
     std::vector<std::string> out;
-    std::istringstream in(s);
+    std::istringstream in(s.substr(0, s.find(';')));
     std::string w;
-    while (in >> w) {
-        if (w[0] == ';') break;
-        out.push_back(w);
-    }
+    while (in >> w) out.push_back(w);
     return out;
 }
 

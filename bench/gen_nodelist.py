@@ -700,9 +700,28 @@ def generate(args, out):
 # net (and for every zone and region, which are the current network of their
 # own line and of their independents), and the legal private nodes.
 
-def config_text(world, base_text):
+def read_config(path, depth=0):
+    """The lines of a configuration file with every "include" replaced by the
+    lines of the file it names, so that the result is one self-contained file.
+    Names are taken relative to the including file's folder (the example
+    configuration is meant to be run in its own folder)."""
+    with open(path, 'rb') as f:
+        text = f.read().decode('latin-1').replace('\r', '').split('\x1a')[0]
+    out = []
+    for line in text.split('\n'):
+        stmt = line.lstrip(' \t')
+        if stmt.lower().startswith('include') and depth < 20:
+            name = stmt[7:].lstrip(' \t').split(' ')[0].split('\t')[0]
+            out.append('; (%s, included here)' % name)
+            out += read_config(os.path.join(os.path.dirname(path), name), depth + 1)
+        else:
+            out.append(line)
+    return out
+
+
+def config_text(world, base_lines):
     # The base's own networks are those of its example list; ours replace them.
-    kept = [line for line in base_text.split('\n')
+    kept = [line for line in base_lines
             if not line.lstrip(' \t').lower().startswith(('network', 'legal_pvt'))]
     lines = ['\n'.join(kept).rstrip('\n'), '',
              '; Phone rules and private nodes of every network of the generated list.']
@@ -732,8 +751,9 @@ def main():
     ap.add_argument('--base-config',
                     default=os.path.join(os.path.dirname(os.path.abspath(__file__)), '..',
                                          'examples', 'Orvek.cfg'),
-                    help='configuration whose flags and implications are used; its network '
-                         'and legal_pvt statements are left out (default: examples/Orvek.cfg)')
+                    help='configuration whose flags and implications are used, with its '
+                         'includes written in; its network and legal_pvt statements are left '
+                         'out (default: examples/Orvek.cfg)')
     ap.add_argument('--fault-rate', type=float, default=0.03,
                     help='share of entries made faulty on purpose (default 0.03)')
     ap.add_argument('--nets-per-region', type=float, default=14,
@@ -748,10 +768,9 @@ def main():
         with open(args.out, 'wb') as f:
             world = generate(args, f)
     if args.config:
-        with open(args.base_config, 'rb') as f:
-            base_text = f.read().decode('latin-1').replace('\r\n', '\n').split('\x1a')[0]
+        base_lines = read_config(args.base_config)
         with open(args.config, 'wb') as f:
-            f.write(config_text(world, base_text).encode('latin-1'))
+            f.write(config_text(world, base_lines).encode('latin-1'))
 
 
 if __name__ == '__main__':
