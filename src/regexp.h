@@ -2,9 +2,13 @@
 // program (regcomp), a backtracking matcher (regexec), and RegExp, the
 // reference-counted handle through which the rest of the checker builds and
 // tests patterns. Errors go to one installed error function (regerror).
+//
+// The engine is not reentrant: one compile or one match runs at a time, and
+// the error function must not start another.
 #ifndef ORVEK_REGEXP_H
 #define ORVEK_REGEXP_H
 
+#include <cstddef>
 #include <cstdlib>
 #include <new>
 
@@ -18,6 +22,9 @@ struct regexp {
     char* endp[NSUBEXP];    // one past the ends
     char regstart;          // every match begins with this character, or 0
     char reganch;           // nonzero: a match can only begin at the start
+    // Engine-private: the program length in bytes, mark included. It sits in
+    // what would otherwise be padding, so every other field keeps its offset.
+    unsigned short regplen;
     char* regmust;          // a literal every match contains (into program), or null
     int regmlen;            // its length
     char program[1];        // PROGRAM_MARK, then the nodes
@@ -33,6 +40,65 @@ void regerror(const char* s);
 void set_regerror_func(void (*func)(char*));
 /// The next node of `p`, or null.
 char* regnext(char* p);
+
+// ---- The program format ------------------------------------------------
+//
+// Byte 0 of a program is PROGRAM_MARK; the nodes follow. A node is
+//
+//     +--------+-----------+-----------+---------------------+
+//     | opcode | next (hi) | next (lo) | operand, if any ... |
+//     +--------+-----------+-----------+---------------------+
+//
+// where next is the distance in bytes to the next node (backwards for
+// OP_LOOP_BACK) and 0 means there is none.
+
+/// The first byte of every program.
+constexpr unsigned char PROGRAM_MARK = 156;
+
+/// Node opcodes.
+enum : unsigned char {
+    OP_MATCHED = 0,        // end of the program: the match has succeeded
+    OP_TEXT_START = 1,     // empty, only at the start of the text (^)
+    OP_TEXT_END = 2,       // empty, only at the terminating 0 ($)
+    OP_ANY_CHAR = 3,       // any one character (.)
+    OP_IN_SET = 4,         // operand: members, 0-terminated; one of them
+    OP_NOT_IN_SET = 5,     // operand: members; one character not among them
+    OP_CHOICE = 6,         // operand: the alternative; next: the next choice
+    OP_LOOP_BACK = 7,      // empty; next points backwards
+    OP_LITERAL = 8,        // operand: the characters, 0-terminated
+    OP_EMPTY = 9,          // the empty string
+    OP_ZERO_OR_MORE = 10,  // operand: one single-character node
+    OP_ONE_OR_MORE = 11,   // operand: one single-character node
+    OP_GROUP_OPEN = 20,    // + n, n in 1..99: start of group n
+    OP_GROUP_CLOSE = 120,  // + n, n in 1..99: end of group n
+};
+
+/// Compile flags reported by the parsing routines.
+enum : int {
+    FLAG_NONEMPTY = 1,        // can never match the empty string
+    FLAG_SINGLE = 2,          // always matches exactly one character
+    FLAG_OPTIONAL_START = 4,  // begins with a piece quantified by * or ?
+};
+
+/// Bytes in a node's header (opcode and next offset).
+constexpr int NODE_HEADER = 3;
+
+/// The opcode of the node at `p`.
+inline unsigned char regop(const char* p) { return static_cast<unsigned char>(*p); }
+/// The raw next offset of the node at `p` (0: no next node).
+inline unsigned regoffset(const char* p) {
+    return static_cast<unsigned>(static_cast<unsigned char>(p[1])) << 8 |
+           static_cast<unsigned char>(p[2]);
+}
+/// The operand of the node at `p`.
+inline char* regopnd(char* p) { return p + NODE_HEADER; }
+inline const char* regopnd(const char* p) { return p + NODE_HEADER; }
+
+// ---- Test hooks -------------------------------------------------------------
+
+/// Caps the matcher's backtracking stack at `frames` entries (0: the default)
+/// and releases the stack, so that the next match grows it from nothing.
+void regsetstacklimit(std::size_t frames);
 
 /// The shared body of RegExp handles.
 class regexpinstance {
@@ -62,9 +128,7 @@ public:
         if (r != nullptr) ++r->refs;
     }
     RegExp& operator=(const RegExp&) = delete;
-    ~RegExp() {
-        if (r != nullptr && --r->refs == 0) delete r;
-    }
+    ~RegExp() { release(); }
 
     /// 1 when the pattern matches somewhere in `s`. A handle without a body
     /// (its allocation failed) matches nothing and reports nothing.
@@ -74,6 +138,12 @@ public:
     }
 
 private:
+    // Kept out of line: inlined into two destructors of handles sharing one
+    // body, GCC 12 mistakes the second decrement for a use after free.
+    [[gnu::noinline]] void release() {
+        if (r != nullptr && --r->refs == 0) delete r;
+    }
+
     regexpinstance* r;
 };
 
