@@ -29,6 +29,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "regexp.h"
 
 #ifdef ORVEK_HAVE_PCRE2
@@ -453,6 +455,10 @@ void registerEngine(const std::vector<Workload>& ws) {
 // each engine's time as a multiple of ours.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
+    // Colours only on a terminal: a reporter made here does not see
+    // --benchmark_color.
+    RatioReporter() : ConsoleReporter(isatty(1) ? OO_Defaults : OO_Tabular) {}
+
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& r : runs) {
             if (r.run_type != Run::RT_Iteration && r.aggregate_name != "median") continue;
@@ -493,7 +499,16 @@ public:
             else
                 std::printf(" %11.2f", sum[engines[e]] / sum["orvek"]);
         }
-        std::printf("\n(\"all\" sums the workloads that every engine shown ran.)\n");
+        std::printf("\n(\"all\" sums the times of the workloads, which weighs each as the checker"
+                    " does for these entries.)\n");
+        auto target = [&](const char* engine, double atLeast, const char* what) {
+            if (sum.count(engine) == 0) return;
+            double ratio = sum[engine] / sum["orvek"];
+            std::printf("target: %s: %s %.2f, needs %.2f or more: %s\n", what, engine, ratio, atLeast,
+                        ratio >= atLeast ? "met" : "missed");
+        };
+        target("pcre2", 1.0, "faster than the PCRE2 interpreter");
+        target("pcre2-jit", 0.5, "within 2x of PCRE2 JIT");
     }
 
 private:
