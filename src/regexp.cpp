@@ -6,7 +6,9 @@
 // the byte; see regexp.h. The matcher is in the second half of this file.
 #include "regexp.h"
 
+#include <cstdint>
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -364,6 +366,8 @@ void regsethints(regexp* r, int flags) {
     if (flags & FLAG_OPTIONAL_START) regfindmust(r, first);
 }
 
+regexp* regattachside(regexp* r);
+
 }  // namespace
 
 void set_regerror_func(void (*func)(char*)) { regerror_func = func; }
@@ -400,14 +404,375 @@ regexp* regcomp(const char* exp) {
     std::memset(r->startp, 0, sizeof r->startp);
     std::memset(r->endp, 0, sizeof r->endp);
     r->regplen = static_cast<unsigned short>(regsize);
+    r->regside = 0;
     if (!regpass(exp, r->program, &flags)) {
         std::free(r);
         return nullptr;
     }
+    r = regattachside(r);  // may move the block: the hints point into it
     regsethints(r, flags);
     return r;
 }
 
+
+// ---- Side tables --------------------------------------------------------------
+//
+// After the emission pass the compiler works out, for every node, which text
+// characters a match continuing from that node can possibly begin with (0
+// standing for the end of the text). The matcher uses this to skip start
+// positions and alternatives that cannot lead to a match. A skipped path
+// would only have failed: failing paths record nothing and, in a program
+// made here, report nothing, so no result changes.
+//
+// The tables live behind the program in the same block, never inside it, and
+// begin with a copy of the program: the matcher uses them only while the
+// program still equals that copy, and falls back to the plain walk otherwise.
+
+namespace {
+
+// A set of character values 0..255.
+struct Bits {
+    std::uint64_t w[4];
+
+    void add(unsigned c) { w[c >> 6] |= std::uint64_t{1} << (c & 63); }
+    bool has(char c) const {
+        auto u = static_cast<unsigned char>(c);
+        return (w[u >> 6] >> (u & 63)) & 1;
+    }
+    bool merge(const Bits& o) {
+        bool changed = false;
+        for (int i = 0; i < 4; i++) {
+            std::uint64_t n = w[i] | o.w[i];
+            changed |= n != w[i];
+            w[i] = n;
+        }
+        return changed;
+    }
+};
+
+// What the tables know of one node. A choice node: the characters its
+// alternative (or a later one of its list) may begin with, and the dispatch
+// table of its list if it heads a long one. A set node: the characters it
+// matches, never 0.
+struct NodeInfo {
+    Bits first;
+    std::int32_t table;     // index into RegSide's bounds, or -1
+    std::uint16_t literal;  // a literal the alternative must begin with, or 0
+};
+
+bool hasnodeinfo(int op) { return op == OP_CHOICE || op == OP_IN_SET || op == OP_NOT_IN_SET; }
+
+// A candidate alternative of a dispatch table.
+struct Candidate {
+    std::uint16_t choice;   // program offset of the choice node
+    std::uint16_t literal;  // offset of a literal the alternative must begin with, or 0
+};
+
+// Lists with at least this many alternatives get a dispatch table.
+constexpr int TABLE_MIN_ALTERNATIVES = 8;
+
+struct RegSide {
+    Bits startbol;    // first characters of a match at the start of the text
+    Bits startother;  // ... anywhere else, where ^ fails
+    std::uint32_t copy;    // byte offsets from this header: the program copy,
+    std::uint32_t index;   // per program byte: 0, or 1 + its NodeInfo number
+    std::uint32_t infos;
+    std::uint32_t cands;   // Candidate arrays of all tables
+    std::uint32_t bounds;  // per table, 257 indexes into cands, by character
+    int groups;            // the highest group number in the program
+    bool dirty;            // a checked walk ran: entries past `groups` may be set
+};
+
+template <typename T>
+T* regsidearray(const RegSide* side, std::uint32_t offset) {
+    return reinterpret_cast<T*>(reinterpret_cast<char*>(const_cast<RegSide*>(side)) + offset);
+}
+
+std::size_t regalignup(std::size_t n) { return (n + 7) & ~std::size_t{7}; }
+
+RegSide* regsideof(const regexp* r) {
+    auto at = reinterpret_cast<std::uintptr_t>(r->program + r->regplen);
+    return reinterpret_cast<RegSide*>(regalignup(at));
+}
+
+bool isgroupnode(int op) {
+    return (op > OP_GROUP_OPEN && op < OP_GROUP_CLOSE) ||
+           (op > OP_GROUP_CLOSE && op < OP_GROUP_CLOSE + NSUBEXP);
+}
+
+// What a one-character node can match.
+Bits regcharset(const char* p) {
+    Bits b{};
+    switch (regop(p)) {
+    case OP_LITERAL:
+        b.add(static_cast<unsigned char>(*regopnd(p)));
+        break;
+    case OP_ANY_CHAR:
+        for (unsigned c = 1; c < 256; c++) b.add(c);
+        break;
+    case OP_IN_SET:
+        for (const char* m = regopnd(p); *m != '\0'; m++) b.add(static_cast<unsigned char>(*m));
+        break;
+    case OP_NOT_IN_SET:
+        for (unsigned c = 1; c < 256; c++) {
+            if (std::strchr(regopnd(p), static_cast<int>(c)) == nullptr) b.add(c);
+        }
+        break;
+    default:
+        break;
+    }
+    return b;
+}
+
+// The working state of one analysis.
+struct Analysis {
+    char* prog;
+    std::size_t len;
+    int nodes = 0;
+    int groups = 0;
+    std::unique_ptr<int[]> offsets;    // node number -> program offset
+    std::unique_ptr<int[]> number;     // program offset -> node number, or -1
+    std::unique_ptr<Bits[]> first[2];  // [1]: ^ lets everything through; [0]: ^ fails
+
+    const Bits* at(int variant, const char* p) const {
+        return p == nullptr ? nullptr : &first[variant][number[p - prog]];
+    }
+
+    bool enumerate() {
+        offsets.reset(new (std::nothrow) int[len]);
+        number.reset(new (std::nothrow) int[len]);
+        if (!offsets || !number) return false;
+        for (std::size_t i = 0; i < len; i++) number[i] = -1;
+        for (std::size_t at = 1; at + NODE_HEADER <= len;) {
+            number[at] = nodes;
+            offsets[nodes++] = static_cast<int>(at);
+            int op = regop(prog + at);
+            if (op > OP_GROUP_OPEN && op < OP_GROUP_CLOSE && op - OP_GROUP_OPEN > groups) {
+                groups = op - OP_GROUP_OPEN;
+            }
+            at += NODE_HEADER;
+            if (op == OP_LITERAL || op == OP_IN_SET || op == OP_NOT_IN_SET) {
+                at += std::strlen(prog + at) + 1;
+            }
+        }
+        for (auto& f : first) {
+            f.reset(new (std::nothrow) Bits[static_cast<std::size_t>(nodes)]());
+            if (!f) return false;
+        }
+        return true;
+    }
+
+    Bits step(int variant, const char* p) const {
+        Bits b{};
+        const char* next = regnext(const_cast<char*>(p));
+        const Bits* after = at(variant, next);
+        int op = regop(p);
+        switch (op) {
+        case OP_MATCHED:
+            for (unsigned c = 0; c < 256; c++) b.add(c);
+            break;
+        case OP_TEXT_START:
+            if (variant == 1 && after != nullptr) b = *after;
+            break;
+        case OP_TEXT_END:
+            if (after != nullptr && after->has('\0')) b.add(0);
+            break;
+        case OP_CHOICE:
+            b = *at(variant, regopnd(p));
+            if (next != nullptr && regop(next) == OP_CHOICE) b.merge(*after);
+            break;
+        case OP_ZERO_OR_MORE:
+            b = regcharset(regopnd(p));
+            if (after != nullptr) b.merge(*after);
+            break;
+        case OP_ONE_OR_MORE:
+            b = regcharset(regopnd(p));
+            break;
+        case OP_LITERAL:
+        case OP_ANY_CHAR:
+        case OP_IN_SET:
+        case OP_NOT_IN_SET:
+            b = regcharset(p);
+            break;
+        default:  // empty nodes and group boundaries
+            if (after != nullptr) b = *after;
+            break;
+        }
+        return b;
+    }
+
+    // The least fixed point; links mostly lead forward, so walking backwards
+    // settles all but loops in one pass.
+    bool solve() {
+        for (int variant = 0; variant < 2; variant++) {
+            bool changed = true;
+            for (int pass = 0; changed; pass++) {
+                if (pass == 1000) return false;
+                changed = false;
+                for (int i = nodes - 1; i >= 0; i--) {
+                    changed |= first[variant][i].merge(step(variant, prog + offsets[i]));
+                }
+            }
+        }
+        return true;
+    }
+
+    // The literal an alternative must begin with, looking through nodes that
+    // consume nothing; 0 when there is none.
+    std::uint16_t entryliteral(const char* p) const {
+        for (int hops = 0; p != nullptr && hops < 8; hops++) {
+            int op = regop(p);
+            if (op == OP_LITERAL) return static_cast<std::uint16_t>(p - prog);
+            if (op == OP_CHOICE) {
+                const char* next = regnext(const_cast<char*>(p));
+                if (next != nullptr && regop(next) == OP_CHOICE) return 0;
+                p = regopnd(p);
+            } else if (op == OP_EMPTY || op == OP_LOOP_BACK || op == OP_TEXT_START ||
+                       op == OP_TEXT_END || isgroupnode(op)) {
+                p = regnext(const_cast<char*>(p));
+            } else {
+                return 0;
+            }
+        }
+        return 0;
+    }
+};
+
+// The layout of the finished tables, counted before they are written.
+struct SideLayout {
+    int infos = 0;
+    int tables = 0;
+    std::size_t candidates = 0;
+};
+
+bool isheadchoice(const Analysis& a, const char* p, const std::unique_ptr<bool[]>& inner) {
+    const char* next = regnext(const_cast<char*>(p));
+    return regop(p) == OP_CHOICE && next != nullptr && regop(next) == OP_CHOICE &&
+           !inner[p - a.prog];
+}
+
+int listlength(const char* head) {
+    int n = 0;
+    for (const char* c = head; c != nullptr && regop(c) == OP_CHOICE; c = regnext(const_cast<char*>(c))) n++;
+    return n;
+}
+
+std::size_t tablecandidates(const Analysis& a, const char* head) {
+    std::size_t n = 0;
+    for (const char* c = head; c != nullptr && regop(c) == OP_CHOICE; c = regnext(const_cast<char*>(c))) {
+        const Bits* b = a.at(1, regopnd(c));
+        for (int i = 0; i < 4; i++) n += static_cast<std::size_t>(__builtin_popcountll(b->w[i]));
+    }
+    return n;
+}
+
+// Whether a list gets a table: long enough, and not so unselective that the
+// table would hold nearly every alternative for nearly every character.
+bool wantstable(const Analysis& a, const char* head, std::size_t* cands) {
+    int n = listlength(head);
+    if (n < TABLE_MIN_ALTERNATIVES) return false;
+    *cands = tablecandidates(a, head);
+    return *cands <= static_cast<std::size_t>(n) * 32 + 1024;
+}
+
+void writetable(const Analysis& a, const char* head, Candidate* cands, std::uint32_t* bounds) {
+    std::uint32_t k = 0;
+    for (unsigned ch = 0; ch < 256; ch++) {
+        bounds[ch] = k;
+        for (const char* c = head; c != nullptr && regop(c) == OP_CHOICE; c = regnext(const_cast<char*>(c))) {
+            if (!a.at(1, regopnd(c))->has(static_cast<char>(ch))) continue;
+            cands[k++] = Candidate{static_cast<std::uint16_t>(c - a.prog), a.entryliteral(regopnd(c))};
+        }
+    }
+    bounds[256] = k;
+}
+
+regexp* regwriteside(regexp* r, const Analysis& a) {
+    // Choices reached as the next link of a choice are inside a list.
+    std::unique_ptr<bool[]> inner(new (std::nothrow) bool[a.len]());
+    if (!inner) return r;
+    SideLayout lay;
+    for (int i = 0; i < a.nodes; i++) {
+        const char* p = a.prog + a.offsets[i];
+        if (hasnodeinfo(regop(p))) lay.infos++;
+        if (regop(p) != OP_CHOICE) continue;
+        const char* next = regnext(const_cast<char*>(p));
+        if (next != nullptr && regop(next) == OP_CHOICE) inner[next - a.prog] = true;
+    }
+    for (int i = 0; i < a.nodes; i++) {
+        const char* p = a.prog + a.offsets[i];
+        std::size_t n;
+        if (isheadchoice(a, p, inner) && wantstable(a, p, &n)) {
+            lay.tables++;
+            lay.candidates += n;
+        }
+    }
+
+    std::size_t copy = regalignup(sizeof(RegSide));
+    std::size_t index = regalignup(copy + a.len);
+    std::size_t infos = regalignup(index + a.len * sizeof(std::uint16_t));
+    std::size_t cands = regalignup(infos + static_cast<std::size_t>(lay.infos) * sizeof(NodeInfo));
+    std::size_t bounds = regalignup(cands + lay.candidates * sizeof(Candidate));
+    std::size_t total = bounds + static_cast<std::size_t>(lay.tables) * 257 * sizeof(std::uint32_t);
+
+    std::size_t head = regalignup(sizeof(regexp) + a.len) + 8;  // room to align the tables
+    auto* grown = static_cast<regexp*>(std::realloc(r, head + total));
+    if (grown == nullptr) return r;  // the plain walk still works
+    r = grown;
+    RegSide* side = regsideof(r);
+    *side = RegSide{};
+    side->copy = static_cast<std::uint32_t>(copy);
+    side->index = static_cast<std::uint32_t>(index);
+    side->infos = static_cast<std::uint32_t>(infos);
+    side->cands = static_cast<std::uint32_t>(cands);
+    side->bounds = static_cast<std::uint32_t>(bounds);
+    side->startbol = a.first[1][a.number[1]];
+    side->startother = a.first[0][a.number[1]];
+    side->groups = a.groups;
+    std::memcpy(regsidearray<char>(side, side->copy), a.prog, a.len);
+
+    auto* idx = regsidearray<std::uint16_t>(side, side->index);
+    auto* info = regsidearray<NodeInfo>(side, side->infos);
+    auto* cand = regsidearray<Candidate>(side, side->cands);
+    auto* bnd = regsidearray<std::uint32_t>(side, side->bounds);
+    std::memset(idx, 0, a.len * sizeof(std::uint16_t));
+    int k = 0, t = 0;
+    std::uint32_t used = 0;
+    for (int i = 0; i < a.nodes; i++) {
+        const char* p = a.prog + a.offsets[i];
+        if (!hasnodeinfo(regop(p))) continue;
+        info[k].first = regop(p) == OP_CHOICE ? *a.at(1, regopnd(p)) : regcharset(p);
+        info[k].table = -1;
+        info[k].literal = regop(p) == OP_CHOICE ? a.entryliteral(regopnd(p)) : 0;
+        std::size_t n;
+        if (isheadchoice(a, p, inner) && wantstable(a, p, &n)) {
+            std::uint32_t* b = bnd + t * 257;
+            info[k].table = t * 257;
+            writetable(a, p, cand + used, b);
+            for (int c = 0; c <= 256; c++) b[c] += used;
+            used += static_cast<std::uint32_t>(n);
+            t++;
+        }
+        idx[a.offsets[i]] = static_cast<std::uint16_t>(++k);
+    }
+    r->regside = 1;
+    return r;
+}
+
+regexp* regattachside(regexp* r) {
+    Analysis a;
+    a.prog = r->program;
+    a.len = r->regplen;
+    if (!a.enumerate() || !a.solve()) return r;
+    // realloc may move the program; the analysis keeps reading its own copy.
+    std::unique_ptr<char[]> copy(new (std::nothrow) char[a.len]);
+    if (!copy) return r;
+    std::memcpy(copy.get(), r->program, a.len);
+    a.prog = copy.get();
+    return regwriteside(r, a);
+}
+
+}  // namespace
 
 // ---- Matcher ----------------------------------------------------------------
 //
@@ -419,35 +784,50 @@ regexp* regcomp(const char* exp) {
 // write nothing into startp/endp; on success the frames still on the stack
 // are exactly the calls the recursion would return through, and recording
 // them from the top down gives the deepest (last) passage of each group.
+// A frame with no option left is dropped before its last option runs, as the
+// recursion would only pass that option's failure on.
 //
-// Reads stay inside the program: a link that leaves it counts as a missing
-// next node ("corrupted pointers"), an operand that is not 0-terminated
-// inside it as a damaged node ("memory corruption", or "internal foulup" for
-// the operand of a repeat).
+// Two instances of the walk exist. The checked one serves programs that no
+// longer equal their compiled copy (or have no side tables): its reads stay
+// inside the program, a link that leaves it counts as a missing next node
+// ("corrupted pointers"), an operand that is not 0-terminated inside it as a
+// damaged node ("memory corruption", or "internal foulup" for the operand of
+// a repeat). The fast one serves sound programs and uses the side tables.
 
 namespace {
 
 // ---- Match state, valid during one regexec call -----------------------------
 
-const char* reginput;  // the current position in the text
-const char* regbol;    // the start of the text; OP_TEXT_START matches only here
-char** regstartp;      // the record's startp, where group starts are recorded
-char** regendp;        // the record's endp
-const char* regprog;   // the program being matched (its mark byte)
-std::size_t regplen;   // its length, the mark included
+const char* reginput;   // the current position in the text
+const char* regbol;     // the start of the text; OP_TEXT_START matches only here
+char** regstartp;       // the record's startp, where group starts are recorded
+char** regendp;         // the record's endp
+const char* regprog;    // the program being matched (its mark byte)
+std::size_t regplen;    // its length, the mark included
+RegSide* regtab;        // its side tables (fast walk only), and their parts:
+const std::uint16_t* regidx;      // per program byte: 1 + its NodeInfo number
+const NodeInfo* reginfos;
+const Candidate* regcands;
+const std::uint32_t* regbounds;
 
 // ---- The backtracking stack ---------------------------------------------------
 
-enum FrameKind : unsigned char { FRAME_CHOICE, FRAME_REPEAT, FRAME_OPEN, FRAME_CLOSE };
+enum FrameKind : unsigned char { FRAME_CHOICE, FRAME_TABLE, FRAME_REPEAT, FRAME_OPEN, FRAME_CLOSE };
 
 struct Frame {
-    const char* node;       // choice: the choice node being tried; repeat: the node after it
-    const char* pos;        // choice: input to restore; repeat: start of the run; group: position
-    std::ptrdiff_t count;   // repeat: the run length being tried
+    const char* pos;  // choice: input to restore; repeat: start of the run; group: position
+    union {
+        const char* node;       // choice: the choice being tried; repeat: the node after it
+        const Candidate* cand;  // table: the candidate being tried
+    };
+    union {
+        std::ptrdiff_t count;  // repeat: the run length being tried
+        const Candidate* end;  // table: past the last candidate
+    };
     FrameKind kind;
-    unsigned char group;    // group boundary: the group number
-    unsigned char min;      // repeat: the fewest repeats allowed
-    char nextch;            // repeat: the character that must follow, or 0
+    unsigned char group;  // group boundary: the group number
+    unsigned char min;    // repeat: the fewest repeats allowed
+    char nextch;          // repeat: the character that must follow, or 0
 };
 
 // Enough for texts of about a million characters against a looping group;
@@ -460,7 +840,7 @@ std::size_t regstackcap;   // frames allocated
 std::size_t regsp;         // frames in use
 std::size_t regstacklimit = DEFAULT_STACK_LIMIT;
 
-bool reggrowstack() {
+[[gnu::noinline]] bool reggrowstack() {
     if (regstackcap >= regstacklimit) return false;
     std::size_t cap = regstackcap == 0 ? 64 : regstackcap * 2;
     if (cap > regstacklimit) cap = regstacklimit;
@@ -471,13 +851,21 @@ bool reggrowstack() {
     return true;
 }
 
-bool regpush(const Frame& f) {
+[[gnu::always_inline]] inline Frame* regpush(FrameKind kind) {
     if (regsp == regstackcap && !reggrowstack()) {
         regerror("out of space");
-        return false;
+        return nullptr;
     }
-    regstack[regsp++] = f;
-    return true;
+    Frame* f = &regstack[regsp++];
+    f->kind = kind;
+    f->pos = reginput;
+    return f;
+}
+
+bool regpushgroup(FrameKind kind, int group) {
+    Frame* f = regpush(kind);
+    if (f != nullptr) f->group = static_cast<unsigned char>(group);
+    return f != nullptr;
 }
 
 // ---- Bounded program access ---------------------------------------------------
@@ -513,31 +901,77 @@ const char* regstring(const char* p) {
 
 bool reginset(const char* members, char c) { return std::strchr(members, c) != nullptr; }
 
+bool islastchoice(const char* c) {
+    const char* next = regfollow<false>(c);
+    return next == nullptr || regop(next) != OP_CHOICE;
+}
+
+// ---- Side-table lookups (fast walk) ---------------------------------------------
+
+const NodeInfo& regnodeinfo(const char* c) {
+    return reginfos[regidx[c - regprog] - 1];
+}
+
+bool regliteralhere(const char* lit) {
+    const char* t = reginput;
+    for (const char* s = regopnd(lit); *s != '\0'; s++, t++) {
+        if (*s != *t) return false;
+    }
+    return true;
+}
+
+// The first choice from `c` on in its list whose alternative may match here.
+const char* regviablechoice(const char* c) {
+    for (; c != nullptr && regop(c) == OP_CHOICE; c = regfollow<false>(c)) {
+        const NodeInfo& info = regnodeinfo(c);
+        if (info.first.has(*reginput) &&
+            (info.literal == 0 || regliteralhere(regprog + info.literal))) {
+            return c;
+        }
+    }
+    return nullptr;
+}
+
+// The first candidate from `k` on whose entry literal (if any) is here.
+const Candidate* regviablecandidate(const Candidate* k, const Candidate* end) {
+    for (; k != end; k++) {
+        if (k->literal == 0 || regliteralhere(regprog + k->literal)) return k;
+    }
+    return end;
+}
+
 // ---- Matching -------------------------------------------------------------------
+
+// Advances `scan` over the repeats of the one-character node `p`; false
+// when `p` is no such node.
+template <bool Checked>
+bool regcount(const char* p, const char*& scan) {
+    int op = p == nullptr ? -1 : regop(p);
+    if (!Checked && (op == OP_IN_SET || op == OP_NOT_IN_SET)) {
+        const Bits& members = regnodeinfo(p).first;
+        while (members.has(*scan)) scan++;
+        return true;
+    }
+    if (op == OP_ANY_CHAR) {
+        scan += std::strlen(scan);
+        return true;
+    }
+    if (op != OP_LITERAL && op != OP_IN_SET && op != OP_NOT_IN_SET) return false;
+    const char* opnd = regstring<Checked>(p);
+    if (opnd == nullptr) return false;
+    if (op == OP_LITERAL) {
+        while (*scan != '\0' && *scan == *opnd) scan++;
+    } else {
+        bool in = op == OP_IN_SET;
+        while (*scan != '\0' && reginset(opnd, *scan) == in) scan++;
+    }
+    return true;
+}
 
 template <bool Checked>
 std::ptrdiff_t regrepeat(const char* p) {
     const char* scan = reginput;
-    const char* opnd = nullptr;
-    int op = p == nullptr ? -1 : regop(p);
-    if (op == OP_LITERAL || op == OP_IN_SET || op == OP_NOT_IN_SET) {
-        opnd = regstring<Checked>(p);
-        if (opnd == nullptr) op = -1;
-    }
-    switch (op) {
-    case OP_ANY_CHAR:
-        scan += std::strlen(scan);
-        break;
-    case OP_LITERAL:
-        while (*scan != '\0' && *scan == *opnd) scan++;
-        break;
-    case OP_IN_SET:
-        while (*scan != '\0' && reginset(opnd, *scan)) scan++;
-        break;
-    case OP_NOT_IN_SET:
-        while (*scan != '\0' && !reginset(opnd, *scan)) scan++;
-        break;
-    default:
+    if (!regcount<Checked>(p, scan)) {
         regerror("internal foulup");
         return 0;
     }
@@ -559,19 +993,55 @@ bool regnextrun(Frame& f) {
 enum Step { STEP_ON, STEP_FAIL, STEP_MATCH, STEP_ABANDON };
 
 template <bool Checked>
-Step regstartrepeat(const char* scan, const char*& next) {
-    Frame f{};
+Step regstartrepeat(const char* scan, const char* next) {
+    Frame f;
     f.kind = FRAME_REPEAT;
     f.node = next;
     f.min = regop(scan) == OP_ONE_OR_MORE ? 1 : 0;
+    f.nextch = '\0';
     if (next != nullptr && regop(next) == OP_LITERAL) {
         const char* s = regstring<Checked>(next);
-        f.nextch = s == nullptr ? '\0' : *s;
+        if (s != nullptr) f.nextch = *s;
     }
     f.pos = reginput;
     f.count = regrepeat<Checked>(regnodeat<Checked>(regopnd(scan)));
     if (!regnextrun(f)) return STEP_FAIL;
-    return regpush(f) ? STEP_ON : STEP_ABANDON;
+    if (f.count == f.min) return STEP_ON;  // no shorter run to fall back on
+    Frame* top = regpush(FRAME_REPEAT);
+    if (top == nullptr) return STEP_ABANDON;
+    *top = f;
+    return STEP_ON;
+}
+
+// A list of alternatives in the fast walk: only those whose first
+// characters allow a match here are tried.
+Step regstartchoice(const char* scan, const char*& next) {
+    const NodeInfo& info = regnodeinfo(scan);
+    if (info.table >= 0) {
+        const std::uint32_t* b = regbounds + info.table;
+        const Candidate* all = regcands;
+        auto c = static_cast<unsigned char>(*reginput);
+        const Candidate* end = all + b[c + 1];
+        const Candidate* k = regviablecandidate(all + b[c], end);
+        if (k == end) return STEP_FAIL;
+        if (k + 1 != end) {
+            Frame* f = regpush(FRAME_TABLE);
+            if (f == nullptr) return STEP_ABANDON;
+            f->cand = k;
+            f->end = end;
+        }
+        next = regprog + k->choice + NODE_HEADER;
+        return STEP_ON;
+    }
+    const char* alt = regviablechoice(scan);
+    if (alt == nullptr) return STEP_FAIL;
+    if (!islastchoice(alt)) {
+        Frame* f = regpush(FRAME_CHOICE);
+        if (f == nullptr) return STEP_ABANDON;
+        f->node = alt;
+    }
+    next = regopnd(alt);
+    return STEP_ON;
 }
 
 // Executes the node at `scan` and moves `scan` to the node to run next.
@@ -606,13 +1076,14 @@ Step regstep(const char*& scan) {
         break;
     }
     case OP_IN_SET:
-        if ((opnd = regstring<Checked>(scan)) == nullptr) goto corrupt;
-        if (*reginput == '\0' || !reginset(opnd, *reginput)) return STEP_FAIL;
-        reginput++;
-        break;
     case OP_NOT_IN_SET:
+        if (!Checked) {
+            if (!regnodeinfo(scan).first.has(*reginput)) return STEP_FAIL;
+            reginput++;
+            break;
+        }
         if ((opnd = regstring<Checked>(scan)) == nullptr) goto corrupt;
-        if (*reginput == '\0' || reginset(opnd, *reginput)) return STEP_FAIL;
+        if (*reginput == '\0' || reginset(opnd, *reginput) != (op == OP_IN_SET)) return STEP_FAIL;
         reginput++;
         break;
     case OP_EMPTY:
@@ -620,11 +1091,17 @@ Step regstep(const char*& scan) {
         break;
     case OP_CHOICE:
         // A single alternative is followed without a frame.
-        if (next != nullptr && regop(next) == OP_CHOICE &&
-            !regpush(Frame{scan, reginput, 0, FRAME_CHOICE, 0, 0, 0})) {
-            return STEP_ABANDON;
+        if (next == nullptr || regop(next) != OP_CHOICE) {
+            next = regnodeat<Checked>(regopnd(scan));
+        } else if (!Checked) {
+            Step s = regstartchoice(scan, next);
+            if (s != STEP_ON) return s;
+        } else {
+            Frame* f = regpush(FRAME_CHOICE);
+            if (f == nullptr) return STEP_ABANDON;
+            f->node = scan;
+            next = regnodeat<Checked>(regopnd(scan));
         }
-        next = regnodeat<Checked>(regopnd(scan));
         break;
     case OP_ZERO_OR_MORE:
     case OP_ONE_OR_MORE: {
@@ -634,11 +1111,9 @@ Step regstep(const char*& scan) {
     }
     default:
         if (op > OP_GROUP_OPEN && op < OP_GROUP_CLOSE) {
-            auto g = static_cast<unsigned char>(op - OP_GROUP_OPEN);
-            if (!regpush(Frame{nullptr, reginput, 0, FRAME_OPEN, g, 0, 0})) return STEP_ABANDON;
+            if (!regpushgroup(FRAME_OPEN, op - OP_GROUP_OPEN)) return STEP_ABANDON;
         } else if (op > OP_GROUP_CLOSE && op < OP_GROUP_CLOSE + NSUBEXP) {
-            auto g = static_cast<unsigned char>(op - OP_GROUP_CLOSE);
-            if (!regpush(Frame{nullptr, reginput, 0, FRAME_CLOSE, g, 0, 0})) return STEP_ABANDON;
+            if (!regpushgroup(FRAME_CLOSE, op - OP_GROUP_CLOSE)) return STEP_ABANDON;
         } else {
             goto corrupt;
         }
@@ -651,24 +1126,40 @@ corrupt:
     return STEP_FAIL;
 }
 
+// The next option of the choice frame `f`, with reginput restored; false
+// when none is left.
+template <bool Checked>
+bool regnextchoice(Frame& f, const char*& scan) {
+    reginput = f.pos;
+    if (f.kind == FRAME_TABLE) {
+        f.cand = regviablecandidate(f.cand + 1, f.end);
+        if (f.cand == f.end) return false;
+        scan = regprog + f.cand->choice + NODE_HEADER;
+        if (f.cand + 1 == f.end) regsp--;
+        return true;
+    }
+    const char* alt = regfollow<Checked>(f.node);
+    if (!Checked) alt = regviablechoice(alt);
+    if (alt == nullptr || regop(alt) != OP_CHOICE) return false;
+    f.node = alt;
+    scan = regnodeat<Checked>(regopnd(alt));
+    if (!Checked && islastchoice(alt)) regsp--;
+    return true;
+}
+
 // Unwinds to the most recent frame with an option left and sets `scan` to
 // where that option continues; false when the stack is exhausted.
 template <bool Checked>
 bool regbacktrack(const char*& scan) {
     while (regsp > 0) {
         Frame& f = regstack[regsp - 1];
-        if (f.kind == FRAME_CHOICE) {
-            reginput = f.pos;
-            const char* alt = regfollow<Checked>(f.node);
-            if (alt != nullptr && regop(alt) == OP_CHOICE) {
-                f.node = alt;
-                scan = regnodeat<Checked>(regopnd(alt));
-                return true;
-            }
+        if (f.kind == FRAME_CHOICE || f.kind == FRAME_TABLE) {
+            if (regnextchoice<Checked>(f, scan)) return true;
         } else if (f.kind == FRAME_REPEAT) {
             f.count--;
             if (regnextrun(f)) {
                 scan = f.node;
+                if (f.count == f.min) regsp--;
                 return true;
             }
         }
@@ -712,18 +1203,17 @@ int regmatch(const char* start) {
     }
 }
 
-void regclearpositions(regexp* prog) {
-    std::memset(prog->startp, 0, sizeof prog->startp);
-    std::memset(prog->endp, 0, sizeof prog->endp);
-}
-
 // One attempt with the match starting exactly at `string`; as regmatch.
+// The positions were cleared before the first attempt, and failed attempts
+// write none, so they need no clearing here.
+template <bool Checked>
 int regtry(regexp* prog, const char* string) {
+    if (!Checked) {
+        const Bits& first = string == regbol ? regtab->startbol : regtab->startother;
+        if (!first.has(*string)) return 0;
+    }
     reginput = string;
-    regstartp = prog->startp;
-    regendp = prog->endp;
-    regclearpositions(prog);
-    int result = regmatch<true>(prog->program + 1);
+    int result = regmatch<Checked>(prog->program + 1);
     if (result == 1) {
         prog->startp[0] = const_cast<char*>(string);
         prog->endp[0] = const_cast<char*>(reginput);
@@ -741,23 +1231,64 @@ bool reghasmust(const regexp* prog, const char* string) {
     return false;
 }
 
-// Attempts from left to right; an abandoned attempt ends the search.
+// Clears startp and endp before the first attempt. The engine is the only
+// writer of these arrays: regcomp nulls them, and the fast walk of a sound
+// program writes no entry past its last group, so only the entries up to
+// that group need clearing, not all 200 on every call. A checked walk may
+// write anywhere; the next fast walk then clears everything once.
+template <bool Checked>
+void regclearpositions(regexp* prog) {
+    if (!Checked && !regtab->dirty) {
+        std::size_t n = static_cast<std::size_t>(regtab->groups + 1) * sizeof(char*);
+        std::memset(prog->startp, 0, n);
+        std::memset(prog->endp, 0, n);
+        return;
+    }
+    std::memset(prog->startp, 0, sizeof prog->startp);
+    std::memset(prog->endp, 0, sizeof prog->endp);
+    if (!Checked) regtab->dirty = false;
+}
+
+// Attempts from left to right; an abandoned attempt ends the search. The
+// positions are cleared once, when the first attempt is due.
+template <bool Checked>
 int regsearch(regexp* prog, const char* string) {
-    if (prog->reganch) return regtry(prog, string) == 1;
+    regstartp = prog->startp;
+    regendp = prog->endp;
+    if (prog->reganch) {
+        regclearpositions<Checked>(prog);
+        return regtry<Checked>(prog, string) == 1;
+    }
+    const char* s = string;
     if (prog->regstart != '\0') {
-        for (const char* s = std::strchr(string, prog->regstart); s != nullptr;
-             s = std::strchr(s + 1, prog->regstart)) {
-            int result = regtry(prog, s);
+        s = std::strchr(string, prog->regstart);
+        if (s == nullptr) return 0;
+    }
+    regclearpositions<Checked>(prog);
+    if (prog->regstart != '\0') {
+        for (; s != nullptr; s = std::strchr(s + 1, prog->regstart)) {
+            int result = regtry<Checked>(prog, s);
             if (result != 0) return result == 1;
         }
         return 0;
     }
     // The terminating 0 is a position too: an empty match may stand there.
-    for (const char* s = string;; s++) {
-        int result = regtry(prog, s);
+    for (;; s++) {
+        int result = regtry<Checked>(prog, s);
         if (result != 0) return result == 1;
         if (*s == '\0') return 0;
     }
+}
+
+// The side tables, if the record has them and its program is as compiled.
+RegSide* regsoundside(const regexp* prog) {
+    if (!prog->regside) return nullptr;
+    RegSide* side = regsideof(prog);
+    if (std::memcmp(regsidearray<char>(side, side->copy), prog->program, prog->regplen) != 0) {
+        side->dirty = true;
+        return nullptr;
+    }
+    return side;
 }
 
 }  // namespace
@@ -775,7 +1306,14 @@ int regexec(regexp* prog, const char* string) {
     regbol = string;
     regprog = prog->program;
     regplen = prog->regplen;
-    return regsearch(prog, string);
+    regtab = regsoundside(prog);
+    if (regtab != nullptr) {
+        regidx = regsidearray<std::uint16_t>(regtab, regtab->index);
+        reginfos = regsidearray<NodeInfo>(regtab, regtab->infos);
+        regcands = regsidearray<Candidate>(regtab, regtab->cands);
+        regbounds = regsidearray<std::uint32_t>(regtab, regtab->bounds);
+    }
+    return regtab != nullptr ? regsearch<false>(prog, string) : regsearch<true>(prog, string);
 }
 
 void regsetstacklimit(std::size_t frames) {

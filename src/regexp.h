@@ -22,9 +22,11 @@ struct regexp {
     char* endp[NSUBEXP];    // one past the ends
     char regstart;          // every match begins with this character, or 0
     char reganch;           // nonzero: a match can only begin at the start
-    // Engine-private: the program length in bytes, mark included. It sits in
-    // what would otherwise be padding, so every other field keeps its offset.
+    // Engine-private, in what would otherwise be padding, so that every other
+    // field keeps its offset: the program length in bytes, mark included, and
+    // whether the matcher's precomputed tables follow the program in the block.
     unsigned short regplen;
+    char regside;
     char* regmust;          // a literal every match contains (into program), or null
     int regmlen;            // its length
     char program[1];        // PROGRAM_MARK, then the nodes

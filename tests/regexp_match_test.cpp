@@ -113,6 +113,15 @@ TEST_F(Match, SpansAndGroups) {
         // groups that do not lie on the successful path stay null
         {"(x)?(y)?z", "yz", true, {0, 2}, {NONE, {0, 1}}},
         {"(a)(b)(c)", "abc", true, {0, 3}, {{0, 1}, {1, 2}, {2, 3}}},
+        // a long list of alternatives: the first that leads to a match wins
+        {"^((IBN)|(ITN)|(IFC)|(IBNX)|(INA)|(CM)|(MO)|(XA)|(IB)|(I.*)|())$", "IBNX", true, {0, 4},
+         {{0, 4}, NONE, NONE, NONE, {0, 4}, NONE, NONE, NONE, NONE, NONE, NONE, NONE}},
+        {"^((IBN)|(ITN)|(IFC)|(IBNX)|(INA)|(CM)|(MO)|(XA)|(IB)|(I.*)|())$", "IBM", true, {0, 3},
+         {{0, 3}, NONE, NONE, NONE, NONE, NONE, NONE, NONE, NONE, NONE, {0, 3}, NONE}},
+        {"^((IBN)|(ITN)|(IFC)|(IBNX)|(INA)|(CM)|(MO)|(XA)|(IB)|(I.*)|())$", "", true, {0, 0},
+         {{0, 0}, NONE, NONE, NONE, NONE, NONE, NONE, NONE, NONE, NONE, NONE, {0, 0}}},
+        {"^((IBN)|(ITN)|(IFC)|(IBNX)|(INA)|(CM)|(MO)|(XA)|(IB)|(I.*))$", "XX", false, {}, {}},
+        {"a|b|c|d|e|f|g|h|i|j", "zzj", true, {2, 3}, {}},
     };
     for (const auto& tc : cases) {
         SCOPED_TRACE(std::string(tc.pattern) + " ~ '" + tc.text + "'");
@@ -249,6 +258,24 @@ TEST_F(Match, DamagedNodesFailAndReport) {
         EXPECT_EQ(regexec(r.get(), tc.text), tc.result);
         EXPECT_EQ(reports, tc.reports);
     }
+}
+
+// A damaged program may record groups the sound one does not have; once it
+// is repaired, a failed match still leaves every entry null.
+TEST_F(Match, RepairedProgramClearsWhatTheDamagedOneRecorded) {
+    Compiled r(regcomp("(a)"));
+    ASSERT_NE(r, nullptr);
+    // open 1 at byte 4 and close 1 at byte 15 become open 50 and close 50
+    r->program[4] = static_cast<char>(OP_GROUP_OPEN + 50);
+    r->program[15] = static_cast<char>(OP_GROUP_CLOSE + 50);
+    const char* text = "a";
+    ASSERT_EQ(regexec(r.get(), text), 1);
+    EXPECT_EQ(spanOf(r.get(), 50, text), Span(0, 1));
+    r->program[4] = static_cast<char>(OP_GROUP_OPEN + 1);
+    r->program[15] = static_cast<char>(OP_GROUP_CLOSE + 1);
+    EXPECT_EQ(regexec(r.get(), "b"), 0);
+    EXPECT_TRUE(allNull(r.get()));
+    EXPECT_TRUE(reports.empty());
 }
 
 TEST_F(Match, DamagedNodeIsSilentWithoutErrorFunction) {

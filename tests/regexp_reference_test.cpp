@@ -4,6 +4,7 @@
 // startp/endp and on the exact sequence of error reports.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <random>
@@ -269,14 +270,22 @@ Outcome capture(regexp* r, int result) {
     return o;
 }
 
-void compareOn(regexp* r, const std::string& pattern, const std::string& text) {
-    // Entries set to a marker show which ones each matcher leaves alone.
+// Entries set to a marker show which ones each matcher leaves alone. Only
+// the whole match and the pattern's groups get one: the engine is the only
+// writer of the arrays, and the entries past the last group stay null from
+// the compile on.
+void markPositions(regexp* r, const std::string& pattern) {
     static char marker;
-    for (int i = 0; i < NSUBEXP; i++) r->startp[i] = r->endp[i] = &marker;
+    int groups = static_cast<int>(std::count(pattern.begin(), pattern.end(), '('));
+    for (int i = 0; i < NSUBEXP; i++) r->startp[i] = r->endp[i] = i <= groups ? &marker : nullptr;
+}
+
+void compareOn(regexp* r, const std::string& pattern, const std::string& text) {
+    markPositions(r, pattern);
     reports.clear();
     Reference ref{r, nullptr, nullptr};
     Outcome expected = capture(r, ref.exec(text.c_str()));
-    for (int i = 0; i < NSUBEXP; i++) r->startp[i] = r->endp[i] = &marker;
+    markPositions(r, pattern);
     Outcome actual = capture(r, regexec(r, text.c_str()));
     ASSERT_TRUE(actual == expected) << "pattern '" << pattern << "' text '" << text
                                     << "': result " << actual.result << " vs " << expected.result
@@ -303,6 +312,30 @@ TEST_F(AgainstReference, SoundPrograms) {
         std::unique_ptr<regexp, FreeRecord> r(regcomp(pattern.c_str()));
         if (r == nullptr) continue;
         for (int t = 0; t < 4; t++, compared++) {
+            compareOn(r.get(), pattern, randomText(rng));
+            if (HasFatalFailure()) return;
+        }
+    }
+}
+
+// Long lists of alternatives, where the matcher dispatches on the first
+// character instead of trying every alternative.
+TEST_F(AgainstReference, LongAlternations) {
+    std::mt19937 rng(99);
+    int compared = 0;
+    while (compared < 8000) {
+        std::string list;
+        int n = 8 + static_cast<int>(rng() % 30);
+        for (int i = 0; i < n; i++) {
+            std::string alt = randomPattern(rng, 2);
+            if (rng() % 2) alt = "(" + alt + ")";
+            list += (i ? "|" : "") + alt;
+        }
+        std::string pattern = rng() % 2 ? list : (rng() % 2 ? "^(" : "x*(") + list + ")$";
+        reports.clear();
+        std::unique_ptr<regexp, FreeRecord> r(regcomp(pattern.c_str()));
+        if (r == nullptr) continue;
+        for (int t = 0; t < 16; t++, compared++) {
             compareOn(r.get(), pattern, randomText(rng));
             if (HasFatalFailure()) return;
         }

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -161,10 +162,8 @@ struct Answer {
     bool operator==(const Answer&) const = default;
 };
 
-Answer ourAnswer(const std::string& pattern, const std::string& text, int groups) {
+Answer ourAnswer(regexp* r, const std::string& text, int groups) {
     Answer a;
-    regexp* r = regcomp(pattern.c_str());
-    if (r == nullptr) return a;
     a.matched = regexec(r, text.c_str()) == 1;
     if (a.matched) {
         for (int n = 0; n <= groups; n++) {
@@ -175,6 +174,13 @@ Answer ourAnswer(const std::string& pattern, const std::string& text, int groups
             }
         }
     }
+    return a;
+}
+
+Answer ourAnswer(const std::string& pattern, const std::string& text, int groups) {
+    regexp* r = regcomp(pattern.c_str());
+    if (r == nullptr) return Answer{};
+    Answer a = ourAnswer(r, text, groups);
     std::free(r);
     return a;
 }
@@ -274,6 +280,10 @@ std::string describe(const Answer& a) {
     return s;
 }
 
+struct FreeRecord {
+    void operator()(regexp* r) const { std::free(r); }
+};
+
 // ---- Tests ------------------------------------------------------------------------------------
 
 TEST(Pcre2Differential, RandomPatternsAndTexts) {
@@ -283,9 +293,8 @@ TEST(Pcre2Differential, RandomPatternsAndTexts) {
     int pairs = 0, matched = 0, failures = 0;
     while (pairs < 100000 && failures < 5) {
         gen.generate();
-        regexp* probe = regcomp(gen.ours.c_str());
-        if (probe == nullptr) continue;  // we refuse it; PCRE2 may not
-        std::free(probe);
+        std::unique_ptr<regexp, FreeRecord> r(regcomp(gen.ours.c_str()));
+        if (r == nullptr) continue;  // we refuse it; PCRE2 may not
         for (int t = 0; t < 4; t++, pairs++) {
             std::string text = randomText(rng);
             Answer theirs;
@@ -295,7 +304,7 @@ TEST(Pcre2Differential, RandomPatternsAndTexts) {
                 failures++;
                 break;
             }
-            Answer ours = ourAnswer(gen.ours, text, gen.groups);
+            Answer ours = ourAnswer(r.get(), text, gen.groups);
             matched += ours.matched;
             if (!(ours == theirs)) {
                 ADD_FAILURE() << "ours " << describe(ours) << ", PCRE2 (" << gen.theirs << ") "
