@@ -45,10 +45,10 @@ RegExp rphone("^((-|[0-9])+|(-Unpublished-))$");
 namespace {
 
 // Without a configuration object (its allocation failed) the checks answer
-// as an empty configuration would: only the empty flag is legal, no rule of
-// implication exists, no network has phone rules, and no private entry is
-// allowed (the host-name rule for "CM" entries belongs to the configuration
-// too).
+// exactly as an empty configuration would: only the empty flag is legal, no
+// rule of implication exists, no network has phone rules, and no private
+// entry is allowed (the host-name rule needs a recorded "CM", and with no
+// legal flag none is ever recorded).
 boolean legalFlag(const char* name) { return cfg != nullptr ? cfg->testFlag(name) : name[0] == '\0'; }
 boolean obeysImplies(const char* flags) { return cfg != nullptr ? cfg->testImplies(flags) : 1; }
 boolean legalPhone(const ndlStr& entry) { return cfg != nullptr ? cfg->testPhone(entry) : 0; }
@@ -56,10 +56,11 @@ boolean legalPvt(const ndlStr& entry) { return cfg != nullptr ? cfg->testLegalPv
 
 // The value of a run of decimal digits, if it is at most `limit`. Leading
 // zeros count for nothing; the test comes before the arithmetic, so no run of
-// digits, however long, can overflow.
+// digits, however long, can overflow. Anything but a digit is refused.
 bool digitsValue(const char* digits, uint32_t limit, uint32_t& value) {
     uint32_t v = 0;
     for (const char* p = digits; *p != '\0'; ++p) {
+        if (*p < '0' || *p > '9') return false;
         uint32_t d = static_cast<uint32_t>(*p - '0');
         if (v > (limit - d) / 10) return false;
         v = v * 10 + d;

@@ -305,7 +305,7 @@ TEST_F(ParseTest, ResultIsFalseOnlyAfterAnImplicationOrARefusedPvt) {
         {"Pvt,1,S,L,S,-Unpublished-,300,XB,XA\n", 0},
         {"Pvt,2,S,L,S,-Unpublished-,300\n", 0},
         {"Pvt,1,S,L,S,-Unpublished-,300,XQ\n", 1},
-        {"Bad,,A B,,,,,,\n", 1},
+        {"Hub,x,A B,,,,,,\n", 1},
         {";\n", 1},
     };
     for (const Row& row : rows) {

@@ -130,8 +130,8 @@ TEST_F(ConfigFiles, StatementsAreFoundAndFlagListsRead) {
         {"flags ; nothing\n", "", true},
         {"flags\n", "CM", false},
         // without any "flags" statement only the empty text is legal
-        {"network 1 - 1\n", "", true},
-        {"network 1 - 1\n", "CM", false},
+        {"legal_pvt 1 1\n", "", true},
+        {"legal_pvt 1 1\n", "CM", false},
         // a whole-text match, but names are pattern text
         {"flags CM\n", "CMX", false},
         {"flags CM\n", "XCM", false},
