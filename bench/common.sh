@@ -25,9 +25,10 @@ bench_need_time() {
   fi
 }
 
-# The cache key covers everything the generated files depend on.
+# Cache keys: the nodelist depends on the generator alone, the configuration
+# on the generator and the example configuration it starts from.
 bench_key() {
-  cat bench/gen_nodelist.py examples/*.cfg | sha256sum | cut -c1-12
+  cat bench/gen_nodelist.py "$@" | sha256sum | cut -c1-12
 }
 
 bench_nodelist() {
@@ -44,7 +45,7 @@ bench_nodelist() {
 
 bench_rundir() {
   local key dir
-  key=$(bench_key)
+  key=$(bench_key examples/*.cfg)
   dir=$BENCH_DATA/run-s$BENCH_SEED-$key
   if [ ! -f "$dir/Orvek.cfg" ]; then
     mkdir -p "$dir"
