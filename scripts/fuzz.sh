@@ -23,7 +23,7 @@ seed() {  # seed <corpus> <files...>: copies each existing file into the corpus
   done
 }
 
-C=build-fuzz
+C="$(pwd)/build-fuzz"  # absolute: the targets change their working directory
 if [ "$mode" != long ]; then rm -rf $C/corpus-*; fi  # a smoke run starts from the seeds alone
 seed $C/corpus-regexp fuzz/seeds/regexp/*
 seed $C/corpus-config examples/*.cfg tests/e2e/*/*.cfg tests/e2e/*/*/*.cfg
@@ -41,7 +41,7 @@ for t in regexp config check; do
     limit=(-runs="$runs" -seed=1)
   fi
   echo "fuzz: ${t}_fuzz ${limit[*]}"
-  "$C/${t}_fuzz" "${limit[@]}" -max_len=4096 -timeout=10 -rss_limit_mb=2048 -print_final_stats=0 \
+  "$C/fuzz/${t}_fuzz" "${limit[@]}" -max_len=4096 -timeout=10 -rss_limit_mb=2048 -print_final_stats=0 \
     -artifact_prefix="$C/crash-${t}-" "$C/corpus-$t" 2>"$C/fuzz-$t.log" \
     || { tail -n 60 "$C/fuzz-$t.log"; echo "fuzz: ${t}_fuzz failed; the input is in $C/crash-${t}-*"; exit 1; }
 done

@@ -4,6 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc 2>/dev/null || echo 2)
+[ "$jobs" -gt 4 ] && jobs=4  # the machines have few real cores, whatever nproc says
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVEK_TESTS=ON
 cmake --build build -j "$jobs"

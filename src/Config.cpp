@@ -126,19 +126,6 @@ boolean sameFile(const char* a, const char* b) {
     return same;
 }
 
-// Opens a configuration file; null when it cannot be opened or its reader
-// cannot be allocated. The stream is closed on every failure path.
-std::unique_ptr<TextReader> openText(const char* name) {
-    std::FILE* f = std::fopen(name, "rb");
-    if (f == nullptr) return nullptr;
-    TextReader* reader = nullptr;
-    if (!built([&] { reader = new TextReader(f, true); })) {
-        std::fclose(f);
-        return nullptr;
-    }
-    return std::unique_ptr<TextReader>(reader);
-}
-
 // Whether `p` begins with the `length` characters of `keyword`, in any letter case.
 boolean startsWithKeyword(const char* p, const char* keyword, size_t length) {
     for (size_t i = 0; i < length; ++i)  // a NUL in `p` differs from every keyword character
@@ -234,7 +221,7 @@ void Config::parse(const char* name) {
         toLog(ERR_CFG_OPEN, name);
         return;
     }
-    std::unique_ptr<TextReader> in = openText(name);
+    std::unique_ptr<TextReader> in = TextReader::open(name);
     if (in == nullptr) {
         toLog(ERR_CFG_OPEN, name);
         return;

@@ -6,6 +6,7 @@
 // the byte; see regexp.h. The matcher is in the second half of this file.
 #include "regexp.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -450,10 +451,10 @@ struct Bits {
     }
 };
 
-// What the tables know of one node. A choice node: the characters its
-// alternative (or a later one of its list) may begin with, and the dispatch
-// table of its list if it heads a long one. A set node: the characters it
-// matches, never 0.
+// What the tables know of one node. A choice node: the characters a match
+// through its own alternative may begin with, a literal that alternative
+// must begin with, and the dispatch table of its list if it heads a long
+// one. A set node: the characters it matches, never 0.
 struct NodeInfo {
     Bits first;
     std::int32_t table;     // index into RegSide's bounds, or -1
@@ -638,13 +639,6 @@ struct Analysis {
     }
 };
 
-// The layout of the finished tables, counted before they are written.
-struct SideLayout {
-    int infos = 0;
-    int tables = 0;
-    std::size_t candidates = 0;
-};
-
 bool isheadchoice(const Analysis& a, const char* p, const std::unique_ptr<bool[]>& inner) {
     const char* next = regnext(const_cast<char*>(p));
     return regop(p) == OP_CHOICE && next != nullptr && regop(next) == OP_CHOICE &&
@@ -661,7 +655,7 @@ std::size_t tablecandidates(const Analysis& a, const char* head) {
     std::size_t n = 0;
     for (const char* c = head; c != nullptr && regop(c) == OP_CHOICE; c = regnext(const_cast<char*>(c))) {
         const Bits* b = a.at(1, regopnd(c));
-        for (int i = 0; i < 4; i++) n += static_cast<std::size_t>(__builtin_popcountll(b->w[i]));
+        for (int i = 0; i < 4; i++) n += static_cast<std::size_t>(std::popcount(b->w[i]));
     }
     return n;
 }
@@ -687,50 +681,48 @@ void writetable(const Analysis& a, const char* head, Candidate* cands, std::uint
     bounds[256] = k;
 }
 
-regexp* regwriteside(regexp* r, const Analysis& a) {
-    // Choices reached as the next link of a choice are inside a list.
-    std::unique_ptr<bool[]> inner(new (std::nothrow) bool[a.len]());
-    if (!inner) return r;
-    SideLayout lay;
+// The layout of the finished tables: their sizes, and the byte offset of
+// each part from the RegSide header.
+struct SideLayout {
+    int infos = 0;
+    int tables = 0;
+    std::size_t candidates = 0;
+    std::size_t copy, index, nodeinfos, cands, bounds, total;
+};
+
+// Marks the choices reached as the next link of a choice: they are inside a
+// list, not at its head.
+void marklistmembers(const Analysis& a, bool* inner) {
     for (int i = 0; i < a.nodes; i++) {
         const char* p = a.prog + a.offsets[i];
-        if (hasnodeinfo(regop(p))) lay.infos++;
         if (regop(p) != OP_CHOICE) continue;
         const char* next = regnext(const_cast<char*>(p));
         if (next != nullptr && regop(next) == OP_CHOICE) inner[next - a.prog] = true;
     }
+}
+
+SideLayout regsidelayout(const Analysis& a, const std::unique_ptr<bool[]>& inner) {
+    SideLayout lay;
     for (int i = 0; i < a.nodes; i++) {
         const char* p = a.prog + a.offsets[i];
+        if (hasnodeinfo(regop(p))) lay.infos++;
         std::size_t n;
         if (isheadchoice(a, p, inner) && wantstable(a, p, &n)) {
             lay.tables++;
             lay.candidates += n;
         }
     }
+    lay.copy = regalignup(sizeof(RegSide));
+    lay.index = regalignup(lay.copy + a.len);
+    lay.nodeinfos = regalignup(lay.index + a.len * sizeof(std::uint16_t));
+    lay.cands = regalignup(lay.nodeinfos + static_cast<std::size_t>(lay.infos) * sizeof(NodeInfo));
+    lay.bounds = regalignup(lay.cands + lay.candidates * sizeof(Candidate));
+    lay.total = lay.bounds + static_cast<std::size_t>(lay.tables) * 257 * sizeof(std::uint32_t);
+    return lay;
+}
 
-    std::size_t copy = regalignup(sizeof(RegSide));
-    std::size_t index = regalignup(copy + a.len);
-    std::size_t infos = regalignup(index + a.len * sizeof(std::uint16_t));
-    std::size_t cands = regalignup(infos + static_cast<std::size_t>(lay.infos) * sizeof(NodeInfo));
-    std::size_t bounds = regalignup(cands + lay.candidates * sizeof(Candidate));
-    std::size_t total = bounds + static_cast<std::size_t>(lay.tables) * 257 * sizeof(std::uint32_t);
-
-    std::size_t head = regalignup(sizeof(regexp) + a.len) + 8;  // room to align the tables
-    auto* grown = static_cast<regexp*>(std::realloc(r, head + total));
-    if (grown == nullptr) return r;  // the plain walk still works
-    r = grown;
-    RegSide* side = regsideof(r);
-    *side = RegSide{};
-    side->copy = static_cast<std::uint32_t>(copy);
-    side->index = static_cast<std::uint32_t>(index);
-    side->infos = static_cast<std::uint32_t>(infos);
-    side->cands = static_cast<std::uint32_t>(cands);
-    side->bounds = static_cast<std::uint32_t>(bounds);
-    side->startbol = a.first[1][a.number[1]];
-    side->startother = a.first[0][a.number[1]];
-    side->groups = a.groups;
-    std::memcpy(regsidearray<char>(side, side->copy), a.prog, a.len);
-
+// Writes the node index, the node infos and the dispatch tables.
+void regfillnodes(RegSide* side, const Analysis& a, const std::unique_ptr<bool[]>& inner) {
     auto* idx = regsidearray<std::uint16_t>(side, side->index);
     auto* info = regsidearray<NodeInfo>(side, side->infos);
     auto* cand = regsidearray<Candidate>(side, side->cands);
@@ -741,9 +733,10 @@ regexp* regwriteside(regexp* r, const Analysis& a) {
     for (int i = 0; i < a.nodes; i++) {
         const char* p = a.prog + a.offsets[i];
         if (!hasnodeinfo(regop(p))) continue;
-        info[k].first = regop(p) == OP_CHOICE ? *a.at(1, regopnd(p)) : regcharset(p);
+        bool choice = regop(p) == OP_CHOICE;
+        info[k].first = choice ? *a.at(1, regopnd(p)) : regcharset(p);
         info[k].table = -1;
-        info[k].literal = regop(p) == OP_CHOICE ? a.entryliteral(regopnd(p)) : 0;
+        info[k].literal = choice ? a.entryliteral(regopnd(p)) : 0;
         std::size_t n;
         if (isheadchoice(a, p, inner) && wantstable(a, p, &n)) {
             std::uint32_t* b = bnd + t * 257;
@@ -755,6 +748,31 @@ regexp* regwriteside(regexp* r, const Analysis& a) {
         }
         idx[a.offsets[i]] = static_cast<std::uint16_t>(++k);
     }
+}
+
+// Grows the block by the tables and writes them; on any failure the record
+// stays as it was, without tables, and the plain walk serves it.
+regexp* regwriteside(regexp* r, const Analysis& a) {
+    std::unique_ptr<bool[]> inner(new (std::nothrow) bool[a.len]());
+    if (!inner) return r;
+    marklistmembers(a, inner.get());
+    SideLayout lay = regsidelayout(a, inner);
+    std::size_t head = regalignup(sizeof(regexp) + a.len) + 8;  // room to align the tables
+    auto* grown = static_cast<regexp*>(std::realloc(r, head + lay.total));
+    if (grown == nullptr) return r;
+    r = grown;
+    RegSide* side = regsideof(r);
+    *side = RegSide{};
+    side->copy = static_cast<std::uint32_t>(lay.copy);
+    side->index = static_cast<std::uint32_t>(lay.index);
+    side->infos = static_cast<std::uint32_t>(lay.nodeinfos);
+    side->cands = static_cast<std::uint32_t>(lay.cands);
+    side->bounds = static_cast<std::uint32_t>(lay.bounds);
+    side->startbol = a.first[1][a.number[1]];
+    side->startother = a.first[0][a.number[1]];
+    side->groups = a.groups;
+    std::memcpy(regsidearray<char>(side, side->copy), a.prog, a.len);
+    regfillnodes(side, a, inner);
     r->regside = 1;
     return r;
 }
@@ -994,7 +1012,7 @@ enum Step { STEP_ON, STEP_FAIL, STEP_MATCH, STEP_ABANDON };
 
 template <bool Checked>
 Step regstartrepeat(const char* scan, const char* next) {
-    Frame f;
+    Frame f{};
     f.kind = FRAME_REPEAT;
     f.node = next;
     f.min = regop(scan) == OP_ONE_OR_MORE ? 1 : 0;

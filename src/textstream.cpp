@@ -1,12 +1,18 @@
 // Block-wise text reader; see textstream.h for the rules it applies.
 #include "textstream.h"
 
+#include <new>
+
 namespace {
 constexpr unsigned char ctrlZ = 0x1A;
 }
 
+// Without memory for the block the reader delivers nothing: it reads as an
+// empty input rather than ending the process.
 TextReader::TextReader(std::FILE* f, bool owned)
-    : file(f), owned(owned), block(new unsigned char[blockSize]) {}
+    : file(f), owned(owned), block(new (std::nothrow) unsigned char[blockSize]) {
+    if (block == nullptr) ended = true;
+}
 
 TextReader::~TextReader() {
     if (owned && file != nullptr) std::fclose(file);
@@ -15,7 +21,9 @@ TextReader::~TextReader() {
 std::unique_ptr<TextReader> TextReader::open(const char* name) {
     std::FILE* f = std::fopen(name, "rb");
     if (f == nullptr) return nullptr;
-    return std::make_unique<TextReader>(f, true);
+    std::unique_ptr<TextReader> reader(new (std::nothrow) TextReader(f, true));
+    if (reader == nullptr) std::fclose(f);
+    return reader;
 }
 
 bool TextReader::fill() {

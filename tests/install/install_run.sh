@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# Installs the build into a fresh prefix and runs the installed program on the
+# installed sample nodelist, in a folder that holds only a copy of the installed
+# example configuration, as a coordinator would after installing.
+# Usage: install_run.sh BUILD_DIR SOURCE_DIR.
+set -euo pipefail
+build=$1
+source=$2
+
+for f in README.md examples/Orvek.cfg examples/example.ndl man/orvek.1; do
+  if [ ! -f "$source/$f" ]; then
+    echo "SKIP: $f is not in the source tree yet, so there is nothing complete to install"
+    exit 77
+  fi
+done
+
+tmp=$(mktemp -d "${TMPDIR:-/tmp}/orvek-install.XXXXXX")
+trap 'rm -rf "$tmp"' EXIT
+prefix=$tmp/prefix
+
+if ! cmake --install "$build" --prefix "$prefix" >"$tmp/install.log" 2>&1; then
+  echo "FAIL: cmake --install failed"
+  cat "$tmp/install.log"
+  exit 1
+fi
+
+status=0
+for f in bin/orvek share/man/man1/orvek.1 share/doc/orvek/README.md \
+         share/doc/orvek/examples/Orvek.cfg share/doc/orvek/examples/example.ndl; do
+  if [ ! -f "$prefix/$f" ]; then
+    echo "FAIL: $f is not installed under the prefix"
+    status=1
+  fi
+done
+[ -x "$prefix/bin/orvek" ] || { echo "FAIL: bin/orvek is not executable"; status=1; }
+[ "$status" -eq 0 ] || exit 1
+
+# Every file of the example folder is installed.
+for f in "$source"/examples/*; do
+  if [ ! -f "$prefix/share/doc/orvek/examples/$(basename "$f")" ]; then
+    echo "FAIL: examples/$(basename "$f") is not installed"
+    exit 1
+  fi
+done
+
+# The installed copies, not the source tree, are what the run uses: the
+# configuration and the files it includes, which are opened relative to the
+# current directory.
+mkdir "$tmp/work"
+cp "$prefix"/share/doc/orvek/examples/*.cfg "$tmp/work/"
+rc=0
+(cd "$tmp/work" && "$prefix/bin/orvek" <"$prefix/share/doc/orvek/examples/example.ndl" \
+   >"$tmp/stdout" 2>"$tmp/stderr") || rc=$?
+
+if [ "$rc" -ne 0 ]; then
+  echo "FAIL: the installed orvek ended with status $rc"
+  cat "$tmp/stderr"
+  exit 1
+fi
+if [ "$(cat "$tmp/stderr"; echo x)" != "$(printf 'Orvek v.00.00alpha\nx')" ]; then
+  echo "FAIL: standard error is not the banner alone:"
+  cat "$tmp/stderr"
+  exit 1
+fi
+# The configuration was found (no error 01 for it) and the nodelist was read
+# (its first line is echoed).
+if grep -q '^\*\*\*Error 01 -- ' "$tmp/stdout"; then
+  echo "FAIL: a configuration file could not be opened:"
+  grep '^\*\*\*Error 01 -- ' "$tmp/stdout"
+  exit 1
+fi
+first=$(head -n 1 "$prefix/share/doc/orvek/examples/example.ndl" | tr -d '\r')
+if ! grep -qxF -- "$first" "$tmp/stdout"; then
+  echo "FAIL: the first line of the sample nodelist is not echoed"
+  exit 1
+fi
+echo "ok: the installed orvek checks the installed example"

@@ -1,0 +1,94 @@
+#!/usr/bin/env bash
+# Builds the Debian package of the build with CPack, lists its contents and
+# control fields, then unpacks it and runs the packaged program on the packaged
+# example. Everything CPack writes goes to a temporary folder.
+# Usage: package_contents.sh BUILD_DIR SOURCE_DIR. Exit 77 (skipped) when the
+# Debian tools are missing.
+set -euo pipefail
+build=$1
+source=$2
+
+for tool in cpack dpkg-deb; do
+  if ! command -v "$tool" >/dev/null 2>&1; then
+    echo "SKIP: $tool is not installed (Debian: apt-get install cmake dpkg)"
+    exit 77
+  fi
+done
+for f in README.md examples/Orvek.cfg examples/example.ndl man/orvek.1; do
+  if [ ! -f "$source/$f" ]; then
+    echo "SKIP: $f is not in the source tree yet, so there is nothing complete to package"
+    exit 77
+  fi
+done
+
+tmp=$(mktemp -d "${TMPDIR:-/tmp}/orvek-deb.XXXXXX")
+trap 'rm -rf "$tmp"' EXIT
+
+if ! cpack --config "$build/CPackConfig.cmake" -G DEB -B "$tmp/out" >"$tmp/cpack.log" 2>&1; then
+  echo "FAIL: cpack -G DEB failed"
+  cat "$tmp/cpack.log"
+  exit 1
+fi
+debs=("$tmp"/out/*.deb)
+if [ "${#debs[@]}" -ne 1 ] || [ ! -f "${debs[0]}" ]; then
+  echo "FAIL: cpack did not leave exactly one .deb:"
+  ls -l "$tmp/out"
+  exit 1
+fi
+deb=${debs[0]}
+
+# Listings go to files first: grep -q leaving a pipe early would fail it.
+dpkg-deb -c "$deb" >"$tmp/listing"
+awk '{print $NF}' "$tmp/listing" >"$tmp/contents"
+status=0
+for path in ./usr/bin/orvek ./usr/share/man/man1/orvek.1 ./usr/share/doc/orvek/README.md \
+            ./usr/share/doc/orvek/examples/Orvek.cfg ./usr/share/doc/orvek/examples/example.ndl; do
+  if ! grep -qxF -- "$path" "$tmp/contents"; then
+    echo "FAIL: the package does not hold $path"
+    status=1
+  fi
+done
+for f in "$source"/examples/*; do
+  if ! grep -qxF -- "./usr/share/doc/orvek/examples/$(basename "$f")" "$tmp/contents"; then
+    echo "FAIL: the package does not hold examples/$(basename "$f")"
+    status=1
+  fi
+done
+if ! grep -q '^-rwxr-xr-x .* \./usr/bin/orvek$' "$tmp/listing"; then
+  echo "FAIL: ./usr/bin/orvek is not an executable file in the package"
+  status=1
+fi
+
+field() { dpkg-deb -f "$deb" "$1"; }
+[ "$(field Package)" = orvek ] || { echo "FAIL: Package is '$(field Package)', not orvek"; status=1; }
+[ -n "$(field Maintainer)" ] || { echo "FAIL: the package has no Maintainer"; status=1; }
+[ -n "$(field Description)" ] || { echo "FAIL: the package has no Description"; status=1; }
+case "$(field Depends)" in
+  *libc6*) ;;
+  *) echo "FAIL: Depends does not name libc6: '$(field Depends)'"; status=1 ;;
+esac
+if [ "$status" -ne 0 ]; then
+  echo "contents:"
+  cat "$tmp/listing"
+  dpkg-deb -I "$deb"
+  exit 1
+fi
+
+# The packaged program runs from its unpacked tree.
+dpkg-deb -x "$deb" "$tmp/root"
+mkdir "$tmp/work"
+cp "$tmp"/root/usr/share/doc/orvek/examples/*.cfg "$tmp/work/"
+rc=0
+(cd "$tmp/work" && "$tmp/root/usr/bin/orvek" <"$tmp/root/usr/share/doc/orvek/examples/example.ndl" \
+   >"$tmp/stdout" 2>"$tmp/stderr") || rc=$?
+if [ "$rc" -ne 0 ] || [ "$(head -n 1 "$tmp/stderr")" != "Orvek v.00.00alpha" ]; then
+  echo "FAIL: the packaged orvek ended with status $rc; standard error:"
+  cat "$tmp/stderr"
+  exit 1
+fi
+if grep -q '^\*\*\*Error 01 -- ' "$tmp/stdout"; then
+  echo "FAIL: a packaged configuration file could not be opened:"
+  grep '^\*\*\*Error 01 -- ' "$tmp/stdout"
+  exit 1
+fi
+echo "ok: $(basename "$deb") holds and runs orvek"
