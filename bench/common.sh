@@ -4,6 +4,7 @@
 #
 # After sourcing, from the repository root:
 #   bench_build_orvek            build build/orvek (RelWithDebInfo, as the test command builds it)
+#   bench_build_bench TARGET...  build targets of build-bench/ (the same build type, ORVEK_BENCH=ON)
 #   bench_need_time              install GNU time with apt-get when /usr/bin/time is missing
 #   bench_nodelist LINES         prints the path of the cached LINES-line nodelist
 #   bench_rundir                 prints a directory holding the matching Orvek.cfg
@@ -16,6 +17,13 @@ bench_build_orvek() {
     cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVEK_TESTS=OFF >/dev/null
   fi
   cmake --build build --target orvek -j 2 >/dev/null
+}
+
+# The benchmark build, with the checker's own build type so that the two
+# compare: build-bench/bench/echo_floor and build-bench/bench/engine_bench.
+bench_build_bench() {
+  cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVEK_BENCH=ON -DORVEK_TESTS=OFF >/dev/null
+  cmake --build build-bench --target "$@" -j 2 >/dev/null
 }
 
 bench_need_time() {

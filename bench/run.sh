@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Times build/orvek and cat on the same generated 1,000,000-line nodelist, both
 # reading it on standard input and writing to /dev/null, and prints the median
-# of each, the ratio of the medians and the peak memory of each.
+# of each, the ratio of the medians and the peak memory of each. A third
+# command, echo_floor, is the checker's main loop without the checks (read
+# and echo only): the floor under any speed-up of the checks.
 #
 #   bash bench/run.sh                 # 1,000,000 lines, 7 runs of each
 #   LINES=200000 REPS=3 bash bench/run.sh
@@ -20,9 +22,11 @@ REPS=${REPS:-7}
 
 bench_need_time
 bench_build_orvek
+bench_build_bench echo_floor
 nodelist=$(bench_nodelist "$LINES")
 rundir=$(bench_rundir)
 orvek=$PWD/build/orvek
+floor=$PWD/build-bench/bench/echo_floor
 input=$PWD/$nodelist
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
@@ -47,13 +51,14 @@ fi
 
 for _ in $(seq "$REPS"); do
   measure cat cat
+  measure echo_floor "$floor"
   measure orvek "$orvek"
 done
 
 column() { awk -v c="$2" '{ print $c }' "$tmp/$1"; }
 report() {
   local name=$1
-  printf '%-6s wall median %8.3f s   cpu median %8.3f s   peak %6d KB   walls: %s\n' "$name" \
+  printf '%-11s wall median %8.3f s   cpu median %8.3f s   peak %6d KB   walls: %s\n' "$name" \
     "$(column "$name" 1 | bench_median)" "$(column "$name" 2 | bench_median)" \
     "$(column "$name" 3 | sort -n | tail -n 1)" \
     "$(column "$name" 1 | awk '{ printf "%.3f ", $1 }')"
@@ -63,10 +68,10 @@ echo "nodelist: $nodelist ($LINES lines, $(stat -c %s "$input") bytes)"
 echo "config:   $rundir/Orvek.cfg ($(grep -c '^network' "$rundir/Orvek.cfg") network rules)"
 echo "runs:     $REPS of each, alternating"
 report cat
+report echo_floor
 report orvek
 cat_wall=$(column cat 1 | bench_median)
-orvek_wall=$(column orvek 1 | bench_median)
-cat_cpu=$(column cat 2 | bench_median)
-orvek_cpu=$(column orvek 2 | bench_median)
-awk -v o="$orvek_wall" -v c="$cat_wall" 'BEGIN { printf "ratio of wall medians orvek/cat: %.1f\n", o / c }'
-awk -v o="$orvek_cpu" -v c="$cat_cpu" 'BEGIN { if (c > 0) printf "ratio of cpu medians orvek/cat:  %.1f\n", o / c; else print "ratio of cpu medians: cat took no measurable CPU time" }'
+for name in echo_floor orvek; do
+  awk -v o="$(column $name 1 | bench_median)" -v c="$cat_wall" -v n="$name" \
+    'BEGIN { printf "ratio of wall medians %s/cat: %.1f\n", n, o / c }'
+done
