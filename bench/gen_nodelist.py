@@ -389,7 +389,7 @@ class World:
         rng = self.rng
         return 'T' + rng.choice(TIME_LETTERS) + rng.choice(TIME_LETTERS)
 
-    def flags(self, net, node, is_pvt):
+    def flags(self, net, node):
         """The flag fields of one clean entry, and its baud rate."""
         rng = self.rng
         era = net.era
@@ -440,13 +440,12 @@ class World:
 
     # ---- structure ----------------------------------------------------------
 
-    def entry(self, net, keyword, number, city_code=None, city=None, phone_ok=True):
+    def entry(self, net, keyword, number):
         rng = self.rng
-        if city_code is None:
-            city_code, city = rng.choice(net.cities)
+        city_code, city = rng.choice(net.cities)
         is_pvt = keyword == 'Pvt'
-        flags, baud = self.flags(net, number, is_pvt)
-        if is_pvt or (phone_ok and rng.random() < UNPUBLISHED_P[net.era]):
+        flags, baud = self.flags(net, number)
+        if is_pvt or rng.random() < UNPUBLISHED_P[net.era]:
             phone = '-Unpublished-'
         elif rng.random() < IP_PLACEHOLDER_P[net.era] and baud == 300:
             phone = rng.choice(('000-0-0-0-0', '00-00-000000'))
@@ -554,7 +553,7 @@ class World:
             if e['kw'] == '':
                 e['kw'] = rng.choice(('Hold', 'Down'))
         elif r < 0.6:
-            e['flags'], e['baud'] = self.flags(net, e['num'], e['kw'] == 'Pvt')
+            e['flags'], e['baud'] = self.flags(net, e['num'])
         elif r < 0.75 and e['phone'] != '-Unpublished-':
             e['phone'] = self.phone(net, rng.choice(net.cities)[0])
         elif r < 0.87:
@@ -667,7 +666,6 @@ def generate(args, out):
     """Writes exactly args.lines CR LF lines, then a Ctrl-Z, to `out`."""
     world = World(args.seed, args.nets_per_region, args.net_size)
     rng = random.Random(args.seed * 7919 + 1)   # faults and headers, apart from the world
-    world.rng_lines = rng
     written = 0
     edition = 0
     buf = []
