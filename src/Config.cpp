@@ -385,9 +385,13 @@ boolean Config::testImplies(const char* flags) const {
     return 1;
 }
 
+// Entries of one net follow each other, so the last network found is kept:
+// networks are never removed and their numbers are unique, so a kept answer
+// stays right, and only the misses need the scan in reading order.
 const NetCfg* Config::getNetCfg(uint16_t number) const {
+    if (lastNet != nullptr && lastNet->Number == number) return lastNet;
     for (size_t i = 0; i < Net.nItems(); ++i)
-        if (Net[i].Number == number) return &Net[i];
+        if (Net[i].Number == number) return lastNet = &Net[i];
     return nullptr;
 }
 
@@ -396,6 +400,24 @@ boolean Config::testPhone(const ndlStr& entry) const {
     return net != nullptr && net->testPhone(entry.Phone) ? 1 : 0;
 }
 
+namespace {
+
+// Matches the host-name pattern `host` against `name` without compiling it:
+// the pattern is letters and digits, dots that match any character, and the
+// final "$", so it matches exactly when `name` ends in as many characters as
+// the pattern has before its "$", each equal to the pattern's or under a dot.
+boolean endsWithHostName(const char* name, const char* host) {
+    size_t h = std::strlen(host) - 1;  // without the "$"
+    size_t n = std::strlen(name);
+    if (n < h) return 0;
+    const char* tail = name + (n - h);
+    for (size_t i = 0; i < h; ++i)
+        if (host[i] != '.' && host[i] != tail[i]) return 0;
+    return 1;
+}
+
+}  // namespace
+
 boolean Config::testLegalPvt(const ndlStr& entry) const {
     if (std::strstr(entry.Flags, "CM") != nullptr) {  // anywhere, not only as a whole flag
         // Node, net, zone, then the network's Internet domain. Unanchored at the
@@ -403,8 +425,7 @@ boolean Config::testLegalPvt(const ndlStr& entry) const {
         char host[hostNameSize];
         std::snprintf(host, sizeof host, "f%u.n%u.z%u.fidonet.org$", static_cast<unsigned>(entry.Number),
                       static_cast<unsigned>(ndlStr::currNet), static_cast<unsigned>(ndlStr::currZone));
-        RegExp hostName(host);
-        if (hostName.test(entry.System)) return 1;
+        if (endsWithHostName(entry.System, host)) return 1;
     }
     const NetCfg* net = getNetCfg(ndlStr::currNet);
     return net != nullptr && net->testPvt(entry.Number) ? 1 : 0;

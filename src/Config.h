@@ -117,6 +117,7 @@ private:
     RegExp* possibleFlags;    // the compiled legal-flags pattern, or null
     dynArr<Implied> Implies;
     dynArr<NetCfg> Net;
+    mutable const NetCfg* lastNet = nullptr;  // the last network getNetCfg found
     const Reading* reading;   // innermost file being read, while loading
 };
 

@@ -1,6 +1,7 @@
 // Block-wise text reader; see textstream.h for the rules it applies.
 #include "textstream.h"
 
+#include <cstring>
 #include <new>
 
 namespace {
@@ -57,27 +58,33 @@ int TextReader::nextChar() {
     return c;
 }
 
+// The characters from `pos` that need no rule, at most `limit` of them, up to
+// and including a newline: the run stops before a carriage return or a Ctrl-Z.
+size_t TextReader::ordinaryRun(size_t limit) const {
+    const unsigned char* p = block.get() + pos;
+    size_t span = len - pos < limit ? len - pos : limit;
+    if (const void* nl = std::memchr(p, '\n', span)) span = static_cast<size_t>(static_cast<const unsigned char*>(nl) - p) + 1;
+    if (const void* cr = std::memchr(p, '\r', span)) span = static_cast<size_t>(static_cast<const unsigned char*>(cr) - p);
+    if (const void* z = std::memchr(p, ctrlZ, span)) span = static_cast<size_t>(static_cast<const unsigned char*>(z) - p);
+    return span;
+}
+
 long TextReader::readLine(char* buf, size_t size) {
     size_t n = 0;
     while (n + 1 < size) {
-        // Copy a run of ordinary characters straight from the block.
-        while (pos < len && n + 1 < size) {
-            unsigned char c = block[pos];
-            if (c == '\r' || c == ctrlZ) break;
-            buf[n++] = static_cast<char>(c);
-            ++pos;
-            if (c == '\n') {
-                buf[n] = '\0';
-                return static_cast<long>(n);
-            }
-        }
-        if (n + 1 >= size) break;
-        int c = nextChar();
+        if (pos == len && !fill()) break;
+        size_t run = ordinaryRun(size - 1 - n);
+        std::memcpy(buf + n, block.get() + pos, run);
+        n += run;
+        pos += run;
+        if (run > 0 && buf[n - 1] == '\n') break;
+        if (n + 1 >= size || pos == len) continue;
+        int c = nextChar();  // a carriage return or a Ctrl-Z stands at pos
         if (c < 0) break;
         buf[n++] = static_cast<char>(c);
         if (c == '\n') break;
     }
-    if (n == 0 && size > 1) return -1;
+    if (n == 0) return -1;
     buf[n] = '\0';
     return static_cast<long>(n);
 }

@@ -43,6 +43,7 @@ public:
 private:
     bool fill();
     int nextChar();
+    size_t ordinaryRun(size_t limit) const;
 
     std::FILE* file;
     bool owned;
