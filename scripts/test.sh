@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 jobs=$(nproc 2>/dev/null || echo 2)
 [ "$jobs" -gt 4 ] && jobs=4  # the machines have few real cores, whatever nproc says
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVEK_TESTS=ON
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVEK_TESTS=ON -DORVEK_BENCH=ON
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
 
