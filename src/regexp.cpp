@@ -859,50 +859,78 @@ const std::uint32_t* regbounds;
 // unit being a failed step or a character taken by a repeat: the checker's
 // fields and patterns take a few dozen, so they never pay for it. There is a
 // row for each program byte, indexed by the node's offset, with a bit for
-// each text position; the bits are reused from call to call. Where they would
-// take more than the limit, or cannot be allocated, the search goes on
-// without them: the same results, only without the bound.
+// each text position; the bits are reused from call to call, and a row is
+// cleared when a regexec first uses it, so that only the rows of branch
+// targets cost time (or pages). Where the bits would take more than the
+// limit, or cannot be allocated, the search goes on without them: the same
+// results, only without the bound.
 
 constexpr std::ptrdiff_t DEFAULT_MEMO_BUDGET = 4096;
 constexpr std::size_t DEFAULT_MEMO_LIMIT = std::size_t{64} << 20;  // bytes
 
-std::uint64_t* regmemo;       // one row per program byte; reused, never shrunk
+std::uint64_t* regmemo;       // the rows; reused, never shrunk
+std::uint32_t* regmemostamp;  // per row: the start of the memo it was cleared for
 std::size_t regmemocap;       // words allocated
-std::size_t regmemorow;       // words per row: a bit for each text position
+std::size_t regmemorows;      // stamps allocated
+std::size_t regmemorow;       // words per row in this regexec: a bit per text position
+std::uint32_t regmemostarts;  // starts of the memo so far; stamps the rows
 std::ptrdiff_t regmemobudget = DEFAULT_MEMO_BUDGET;
 std::size_t regmemolimit = DEFAULT_MEMO_LIMIT;
 std::ptrdiff_t regmemoleft;   // work left in this regexec before the memo starts
 bool regmemoon;               // the memo is in use in this regexec
-bool regreported;             // this regexec has made a report
 
-// Reports a fault met while matching; the memo is not used after it.
+// Reports a fault met while matching; the memo is not used after it, nor
+// started.
 void regfault(const char* s) {
-    regreported = true;
     regmemoon = false;
+    regmemoleft = PTRDIFF_MAX;
     regerror(s);
 }
 
-// Clears and switches on the memo for the text at regbol, unless a report
-// was made or the bits cannot be had; tried once per regexec.
+void regmemorelease() {
+    std::free(regmemo);
+    std::free(regmemostamp);
+    regmemo = nullptr;
+    regmemostamp = nullptr;
+    regmemocap = 0;
+    regmemorows = 0;
+}
+
+// Switches on the memo for the text at regbol, unless the bits cannot be
+// had; tried once per regexec.
 [[gnu::noinline]] void regmemostart() {
     regmemoleft = PTRDIFF_MAX;
-    if (regreported) return;
     std::size_t row = std::strlen(regbol) / 64 + 1;
     if (row > regmemolimit / sizeof *regmemo / regplen) return;
     std::size_t words = row * regplen;
-    if (words > regmemocap) {
-        std::free(regmemo);
+    if (words > regmemocap || regplen > regmemorows) {
+        regmemorelease();
         regmemo = static_cast<std::uint64_t*>(std::malloc(words * sizeof *regmemo));
-        regmemocap = regmemo == nullptr ? 0 : words;
-        if (regmemo == nullptr) return;
+        regmemostamp = static_cast<std::uint32_t*>(std::calloc(regplen, sizeof *regmemostamp));
+        if (regmemo == nullptr || regmemostamp == nullptr) {
+            regmemorelease();
+            return;
+        }
+        regmemocap = words;
+        regmemorows = regplen;
     }
-    std::memset(regmemo, 0, words * sizeof *regmemo);
+    if (++regmemostarts == 0) {  // the stamps have come round: all rows are stale
+        std::memset(regmemostamp, 0, regmemorows * sizeof *regmemostamp);
+        regmemostarts = 1;
+    }
     regmemorow = row;
     regmemoon = true;
 }
 
+// The row of `node`, cleared if this start of the memo has not used it yet.
 std::uint64_t* regmemorowof(const char* node) {
-    return regmemo + static_cast<std::size_t>(node - regprog) * regmemorow;
+    auto at = static_cast<std::size_t>(node - regprog);
+    std::uint64_t* row = regmemo + at * regmemorow;
+    if (regmemostamp[at] != regmemostarts) {
+        std::memset(row, 0, regmemorow * sizeof *row);
+        regmemostamp[at] = regmemostarts;
+    }
+    return row;
 }
 
 // False when the continuation from `node` at reginput has been entered
@@ -1360,11 +1388,7 @@ int regmatch(const char* start) {
 // The positions were cleared before the first attempt, and failed attempts
 // write none, so they need no clearing here.
 template <bool Checked>
-int regtry(regexp* prog, const char* string) {
-    if (!Checked) {
-        const Bits& first = string == regbol ? regtab->startbol : regtab->startother;
-        if (!first.has(*string)) return 0;
-    }
+[[gnu::noinline]] int regattempt(regexp* prog, const char* string) {
     reginput = string;
     int result = regmatch<Checked>(prog->program + 1);
     if (result == 1) {
@@ -1372,6 +1396,18 @@ int regtry(regexp* prog, const char* string) {
         prog->endp[0] = const_cast<char*>(reginput);
     }
     return result;
+}
+
+// regattempt, which the fast walk makes only where a match may begin. Kept
+// apart so that the many positions passed over here do not pay for setting
+// up the walk.
+template <bool Checked>
+int regtry(regexp* prog, const char* string) {
+    if (!Checked) {
+        const Bits& first = string == regbol ? regtab->startbol : regtab->startother;
+        if (!first.has(*string)) return 0;
+    }
+    return regattempt<Checked>(prog, string);
 }
 
 bool reghasmust(const regexp* prog, const char* string) {
@@ -1461,7 +1497,6 @@ int regexec(regexp* prog, const char* string) {
     regplen = prog->regplen;
     regmemoleft = regmemobudget;
     regmemoon = false;
-    regreported = false;
     regtab = regsoundside(prog);
     if (regtab != nullptr) {
         regidx = regsidearray<std::uint16_t>(regtab, regtab->index);
@@ -1484,7 +1519,5 @@ void regsetmemo(std::size_t budget, std::size_t bytes) {
     regmemobudget = budget == 0 ? DEFAULT_MEMO_BUDGET
                                 : static_cast<std::ptrdiff_t>(std::min<std::size_t>(budget, PTRDIFF_MAX));
     regmemolimit = bytes == 0 ? DEFAULT_MEMO_LIMIT : bytes;
-    std::free(regmemo);
-    regmemo = nullptr;
-    regmemocap = 0;
+    regmemorelease();
 }

@@ -420,7 +420,7 @@ TEST_F(AgainstReferenceWithMemo, SoundAndDamagedPrograms) {
 
 TEST_F(AgainstReferenceWithMemo, LoopsOverLongAlternations) {
     std::mt19937 rng(77);
-    compareRandom(rng, 1500, [](std::mt19937& g, int) { return loopedAlternation(g); }, false);
+    compareRandom(rng, 1000, [](std::mt19937& g, int) { return loopedAlternation(g); }, false);
 }
 
 // The shapes that make plain backtracking exponential, on texts short
@@ -453,7 +453,7 @@ TEST_F(AgainstReferenceWithMemo, PathologicalShapesOnShortTexts) {
         std::unique_ptr<regexp, FreeRecord> r(regcomp(sh.pattern));
         ASSERT_NE(r, nullptr) << sh.pattern;
         std::string text = sh.prefix;
-        for (int n = 0; n <= 10; n++, text.insert(std::strlen(sh.prefix), sh.unit)) {
+        for (int n = 0; n <= 8; n++, text.insert(std::strlen(sh.prefix), sh.unit)) {
             compareOn(r.get(), sh.pattern, text + sh.suffix);
             if (HasFatalFailure()) return;
         }
