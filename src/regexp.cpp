@@ -855,9 +855,9 @@ const std::uint32_t* regbounds;
 //
 // A report (a damaged node, or the stack at its limit) turns the memo off for
 // the rest of the regexec: the option passed over might have reported again.
-// The memo starts only when one regexec has done MEMO_BUDGET units of work, a
-// unit being a failed step or a character taken by a repeat: the checker's
-// fields and patterns take a few dozen, so they never pay for it. There is a
+// The memo starts only when one regexec has done DEFAULT_MEMO_BUDGET units of
+// work, a unit being a failed step or a character taken by a repeat: the
+// checker's fields and patterns take a few dozen, so they never pay for it. There is a
 // row for each program byte, indexed by the node's offset, with a bit for
 // each text position; the bits are reused from call to call, and a row is
 // cleared when a regexec first uses it, so that only the rows of branch

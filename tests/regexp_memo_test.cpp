@@ -1,9 +1,9 @@
 // The matcher on patterns that make plain backtracking exponential: long
 // texts that it must answer at once (a hang would time the suite out), the
 // fuzzer's findings from tests/regressions, and the same answers when the
-// failure memo cannot be had. The expected spans are those of PCRE2 and of
-// the recursive reference on short texts of the same shapes (see
-// pcre2_diff.cpp and regexp_reference_test.cpp).
+// failure memo cannot be had. The same shapes on short texts are compared
+// with PCRE2 and with the recursive reference (pcre2_diff.cpp,
+// regexp_reference_test.cpp); the long rows extend what those give.
 #include <gtest/gtest.h>
 
 #include <algorithm>

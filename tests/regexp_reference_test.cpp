@@ -395,7 +395,8 @@ std::string loopedAlternation(std::mt19937& rng) {
 
 // `pairs` comparisons on patterns from `generate`, four texts each; with
 // `damaged`, every second program has one or two damaged nodes.
-void compareRandom(std::mt19937& rng, int pairs, std::string (*generate)(std::mt19937&, int), bool damaged) {
+void compareRandom(std::mt19937& rng, int pairs, std::string (*generate)(std::mt19937&, int),
+                   bool damaged) {
     int compared = 0;
     for (int k = 0; compared < pairs; k++) {
         std::string pattern = generate(rng, 0);
