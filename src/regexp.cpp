@@ -6,6 +6,7 @@
 // the byte; see regexp.h. The matcher is in the second half of this file.
 #include "regexp.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -811,6 +812,11 @@ regexp* regattachside(regexp* r) {
 // ("corrupted pointers"), an operand that is not 0-terminated inside it as a
 // damaged node ("memory corruption", or "internal foulup" for the operand of
 // a repeat). The fast one serves sound programs and uses the side tables.
+//
+// Backtracking alone is exponential on patterns such as (a|a)*b or many .*
+// in a row against a text that does not match. A failure memo makes every
+// search polynomial in the text length once it has taken too long; see the
+// memo section below.
 
 namespace {
 
@@ -827,6 +833,118 @@ const std::uint16_t* regidx;      // per program byte: 1 + its NodeInfo number
 const NodeInfo* reginfos;
 const Candidate* regcands;
 const std::uint32_t* regbounds;
+
+// ---- The failure memo ---------------------------------------------------------
+//
+// Without back-references, whether the program matches from node N at text
+// position P to its end depends on N and P alone (regbol is fixed for one
+// regexec): group positions are written only once the whole match has
+// succeeded. Each place where the search branches, an alternative of a list
+// or a run of a repeat, enters such a continuation; the memo has one bit for
+// each, set when it is entered. A set bit means that the first exploration
+// has ended, and as a success would have ended the search, that it failed:
+// trying again could only fail again, so the option is passed over, at every
+// start position of the regexec. (Arriving again while the first exploration
+// still runs would take a loop that consumes nothing: the compiler refuses
+// those, and in a damaged program the plain search would run out of stack or
+// never end there.) Each continuation is then explored at most once, which
+// bounds the work by a polynomial in the text length. Only failures are
+// passed over, so the result, the positions and the path that succeeds stay
+// exactly as they were; the memo only takes work away (a search that would
+// have run out of stack inside a continuation it passes over now goes on).
+//
+// A report (a damaged node, or the stack at its limit) turns the memo off for
+// the rest of the regexec: the option passed over might have reported again.
+// The memo starts only when one regexec has done DEFAULT_MEMO_BUDGET units of
+// work, a unit being a failed step or a character taken by a repeat: the
+// checker's fields and patterns take a few dozen, so they never pay for it. There is a
+// row for each program byte, indexed by the node's offset, with a bit for
+// each text position; the bits are reused from call to call, and a row is
+// cleared when a regexec first uses it, so that only the rows of branch
+// targets cost time (or pages). Where the bits would take more than the
+// limit, or cannot be allocated, the search goes on without them: the same
+// results, only without the bound.
+
+constexpr std::ptrdiff_t DEFAULT_MEMO_BUDGET = 4096;
+constexpr std::size_t DEFAULT_MEMO_LIMIT = std::size_t{64} << 20;  // bytes
+
+std::uint64_t* regmemo;       // the rows; reused, never shrunk
+std::uint32_t* regmemostamp;  // per row: the start of the memo it was cleared for
+std::size_t regmemocap;       // words allocated
+std::size_t regmemorows;      // stamps allocated
+std::size_t regmemorow;       // words per row in this regexec: a bit per text position
+std::uint32_t regmemostarts;  // starts of the memo so far; stamps the rows
+std::ptrdiff_t regmemobudget = DEFAULT_MEMO_BUDGET;
+std::size_t regmemolimit = DEFAULT_MEMO_LIMIT;
+std::ptrdiff_t regmemoleft;   // work left in this regexec before the memo starts
+bool regmemoon;               // the memo is in use in this regexec
+
+// Reports a fault met while matching; the memo is not used after it, nor
+// started.
+void regfault(const char* s) {
+    regmemoon = false;
+    regmemoleft = PTRDIFF_MAX;
+    regerror(s);
+}
+
+void regmemorelease() {
+    std::free(regmemo);
+    std::free(regmemostamp);
+    regmemo = nullptr;
+    regmemostamp = nullptr;
+    regmemocap = 0;
+    regmemorows = 0;
+}
+
+// Switches on the memo for the text at regbol, unless the bits cannot be
+// had; tried once per regexec.
+[[gnu::noinline]] void regmemostart() {
+    regmemoleft = PTRDIFF_MAX;
+    std::size_t row = std::strlen(regbol) / 64 + 1;
+    if (row > regmemolimit / sizeof *regmemo / regplen) return;
+    std::size_t words = row * regplen;
+    if (words > regmemocap || regplen > regmemorows) {
+        regmemorelease();
+        regmemo = static_cast<std::uint64_t*>(std::malloc(words * sizeof *regmemo));
+        regmemostamp = static_cast<std::uint32_t*>(std::calloc(regplen, sizeof *regmemostamp));
+        if (regmemo == nullptr || regmemostamp == nullptr) {
+            regmemorelease();
+            return;
+        }
+        regmemocap = words;
+        regmemorows = regplen;
+    }
+    if (++regmemostarts == 0) {  // the stamps have come round: all rows are stale
+        std::memset(regmemostamp, 0, regmemorows * sizeof *regmemostamp);
+        regmemostarts = 1;
+    }
+    regmemorow = row;
+    regmemoon = true;
+}
+
+// The row of `node`, cleared if this start of the memo has not used it yet.
+std::uint64_t* regmemorowof(const char* node) {
+    auto at = static_cast<std::size_t>(node - regprog);
+    std::uint64_t* row = regmemo + at * regmemorow;
+    if (regmemostamp[at] != regmemostarts) {
+        std::memset(row, 0, regmemorow * sizeof *row);
+        regmemostamp[at] = regmemostarts;
+    }
+    return row;
+}
+
+// False when the continuation from `node` at reginput has been entered
+// before, and so has failed; otherwise marks it entered. A missing node
+// (damaged links) is never passed over.
+bool regmemoenter(const char* node) {
+    if (node == nullptr) return true;
+    std::size_t at = static_cast<std::size_t>(reginput - regbol);
+    std::uint64_t& word = regmemorowof(node)[at / 64];
+    std::uint64_t bit = std::uint64_t{1} << (at % 64);
+    if (word & bit) return false;
+    word |= bit;
+    return true;
+}
 
 // ---- The backtracking stack ---------------------------------------------------
 
@@ -871,7 +989,7 @@ std::size_t regstacklimit = DEFAULT_STACK_LIMIT;
 
 [[gnu::always_inline]] inline Frame* regpush(FrameKind kind) {
     if (regsp == regstackcap && !reggrowstack()) {
-        regerror("out of space");
+        regfault("out of space");
         return nullptr;
     }
     Frame* f = &regstack[regsp++];
@@ -990,7 +1108,7 @@ template <bool Checked>
 std::ptrdiff_t regrepeat(const char* p) {
     const char* scan = reginput;
     if (!regcount<Checked>(p, scan)) {
-        regerror("internal foulup");
+        regfault("internal foulup");
         return 0;
     }
     std::ptrdiff_t count = scan - reginput;
@@ -998,9 +1116,38 @@ std::ptrdiff_t regrepeat(const char* p) {
     return count;
 }
 
+// As regnextrun with the memo on: passes over the runs after which the next
+// node has been entered before, a word of them at a time, and marks the run
+// it settles on.
+[[gnu::noinline]] bool regnextrunmemo(Frame& f) {
+    std::uint64_t* row = regmemorowof(f.node);
+    std::size_t base = static_cast<std::size_t>(f.pos - regbol);
+    while (f.count >= f.min) {
+        std::size_t at = base + static_cast<std::size_t>(f.count);
+        std::uint64_t open = ~row[at / 64] & (~std::uint64_t{0} >> (63 - at % 64));
+        if (open == 0) {  // this run and the shorter ones in its word: all entered
+            f.count -= static_cast<std::ptrdiff_t>(at % 64 + 1);
+            continue;
+        }
+        std::size_t longest = at / 64 * 64 + 63 - static_cast<std::size_t>(std::countl_zero(open));
+        f.count -= static_cast<std::ptrdiff_t>(at - longest);
+        if (f.count < f.min) break;
+        reginput = f.pos + f.count;
+        if (f.nextch == '\0' || *reginput == f.nextch) {
+            row[longest / 64] |= std::uint64_t{1} << (longest % 64);
+            return true;
+        }
+        // Down to the next run that the literal after the repeat can follow.
+        do f.count--;
+        while (f.count >= f.min && f.pos[f.count] != f.nextch);
+    }
+    return false;
+}
+
 // Moves a repeat frame to the longest run, from its count down, after which
 // the next node may match; false when none is left.
 bool regnextrun(Frame& f) {
+    if (regmemoon && f.node != nullptr) return regnextrunmemo(f);
     for (; f.count >= f.min; f.count--) {
         reginput = f.pos + f.count;
         if (f.nextch == '\0' || *reginput == f.nextch) return true;
@@ -1023,6 +1170,7 @@ Step regstartrepeat(const char* scan, const char* next) {
     }
     f.pos = reginput;
     f.count = regrepeat<Checked>(regnodeat<Checked>(regopnd(scan)));
+    regmemoleft -= f.count;
     if (!regnextrun(f)) return STEP_FAIL;
     if (f.count == f.min) return STEP_ON;  // no shorter run to fall back on
     Frame* top = regpush(FRAME_REPEAT);
@@ -1062,11 +1210,27 @@ Step regstartchoice(const char* scan, const char*& next) {
     return STEP_ON;
 }
 
+// A list of several alternatives: sets `next` to the first one to try, with
+// a frame for the others.
+template <bool Checked>
+Step regstartlist(const char* scan, const char*& next) {
+    if (!Checked) {
+        Step s = regstartchoice(scan, next);
+        if (s != STEP_ON) return s;
+    } else {
+        Frame* f = regpush(FRAME_CHOICE);
+        if (f == nullptr) return STEP_ABANDON;
+        f->node = scan;
+        next = regnodeat<Checked>(regopnd(scan));
+    }
+    return regmemoon && !regmemoenter(next) ? STEP_FAIL : STEP_ON;
+}
+
 // Executes the node at `scan` and moves `scan` to the node to run next.
 template <bool Checked>
 Step regstep(const char*& scan) {
     if (scan == nullptr) {
-        regerror("corrupted pointers");
+        regfault("corrupted pointers");
         return STEP_FAIL;
     }
     const char* next = regfollow<Checked>(scan);
@@ -1111,14 +1275,9 @@ Step regstep(const char*& scan) {
         // A single alternative is followed without a frame.
         if (next == nullptr || regop(next) != OP_CHOICE) {
             next = regnodeat<Checked>(regopnd(scan));
-        } else if (!Checked) {
-            Step s = regstartchoice(scan, next);
-            if (s != STEP_ON) return s;
         } else {
-            Frame* f = regpush(FRAME_CHOICE);
-            if (f == nullptr) return STEP_ABANDON;
-            f->node = scan;
-            next = regnodeat<Checked>(regopnd(scan));
+            Step s = regstartlist<Checked>(scan, next);
+            if (s != STEP_ON) return s;
         }
         break;
     case OP_ZERO_OR_MORE:
@@ -1140,7 +1299,7 @@ Step regstep(const char*& scan) {
     scan = next;
     return STEP_ON;
 corrupt:
-    regerror("memory corruption");
+    regfault("memory corruption");
     return STEP_FAIL;
 }
 
@@ -1172,7 +1331,10 @@ bool regbacktrack(const char*& scan) {
     while (regsp > 0) {
         Frame& f = regstack[regsp - 1];
         if (f.kind == FRAME_CHOICE || f.kind == FRAME_TABLE) {
-            if (regnextchoice<Checked>(f, scan)) return true;
+            if (regnextchoice<Checked>(f, scan)) {
+                if (!regmemoon || regmemoenter(scan)) return true;
+                continue;  // entered before: on to the option after it
+            }
         } else if (f.kind == FRAME_REPEAT) {
             f.count--;
             if (regnextrun(f)) {
@@ -1215,6 +1377,7 @@ int regmatch(const char* start) {
             regsp = 0;
             return -1;
         case STEP_FAIL:
+            if (--regmemoleft <= 0) regmemostart();
             if (!regbacktrack<Checked>(scan)) return 0;
             continue;
         }
@@ -1225,11 +1388,7 @@ int regmatch(const char* start) {
 // The positions were cleared before the first attempt, and failed attempts
 // write none, so they need no clearing here.
 template <bool Checked>
-int regtry(regexp* prog, const char* string) {
-    if (!Checked) {
-        const Bits& first = string == regbol ? regtab->startbol : regtab->startother;
-        if (!first.has(*string)) return 0;
-    }
+[[gnu::noinline]] int regattempt(regexp* prog, const char* string) {
     reginput = string;
     int result = regmatch<Checked>(prog->program + 1);
     if (result == 1) {
@@ -1237,6 +1396,18 @@ int regtry(regexp* prog, const char* string) {
         prog->endp[0] = const_cast<char*>(reginput);
     }
     return result;
+}
+
+// regattempt, which the fast walk makes only where a match may begin. Kept
+// apart so that the many positions passed over here do not pay for setting
+// up the walk.
+template <bool Checked>
+int regtry(regexp* prog, const char* string) {
+    if (!Checked) {
+        const Bits& first = string == regbol ? regtab->startbol : regtab->startother;
+        if (!first.has(*string)) return 0;
+    }
+    return regattempt<Checked>(prog, string);
 }
 
 bool reghasmust(const regexp* prog, const char* string) {
@@ -1324,6 +1495,8 @@ int regexec(regexp* prog, const char* string) {
     regbol = string;
     regprog = prog->program;
     regplen = prog->regplen;
+    regmemoleft = regmemobudget;
+    regmemoon = false;
     regtab = regsoundside(prog);
     if (regtab != nullptr) {
         regidx = regsidearray<std::uint16_t>(regtab, regtab->index);
@@ -1340,4 +1513,11 @@ void regsetstacklimit(std::size_t frames) {
     regstack = nullptr;
     regstackcap = 0;
     regsp = 0;
+}
+
+void regsetmemo(std::size_t budget, std::size_t bytes) {
+    regmemobudget = budget == 0 ? DEFAULT_MEMO_BUDGET
+                                : static_cast<std::ptrdiff_t>(std::min<std::size_t>(budget, PTRDIFF_MAX));
+    regmemolimit = bytes == 0 ? DEFAULT_MEMO_LIMIT : bytes;
+    regmemorelease();
 }

@@ -101,6 +101,11 @@ inline const char* regopnd(const char* p) { return p + NODE_HEADER; }
 /// Caps the matcher's backtracking stack at `frames` entries (0: the default)
 /// and releases the stack, so that the next match grows it from nothing.
 void regsetstacklimit(std::size_t frames);
+/// Starts the matcher's failure memo after `budget` units of work in one
+/// match (failed steps and characters taken by repeats) and caps it at
+/// `bytes` (0: the defaults; a cap too small for any memo leaves the plain
+/// search), and releases the memo.
+void regsetmemo(std::size_t budget, std::size_t bytes);
 
 /// The shared body of RegExp handles.
 class regexpinstance {

@@ -359,4 +359,106 @@ TEST_F(AgainstReference, DamagedPrograms) {
     }
 }
 
+// ---- With the failure memo ----------------------------------------------------
+//
+// The matcher starts its failure memo only after thousands of steps, which
+// the texts above never take. Here it starts at the first failed step, and
+// the engine must still agree with the reference on everything: results,
+// positions, and every report of a damaged program, which turns the memo off.
+
+class AgainstReferenceWithMemo : public AgainstReference {
+protected:
+    void SetUp() override {
+        AgainstReference::SetUp();
+        regsetmemo(1, 0);
+    }
+    void TearDown() override {
+        regsetmemo(0, 0);
+        AgainstReference::TearDown();
+    }
+};
+
+std::string longerText(std::mt19937& rng) {
+    std::string t = randomText(rng);
+    return t + randomText(rng);
+}
+
+// A loop over a long list of alternatives, each beginning with a character
+// so that the loop compiles.
+std::string loopedAlternation(std::mt19937& rng) {
+    static const char* first[] = {"a", "b", "ab", "[ab]", "."};
+    std::string list;
+    int n = 8 + static_cast<int>(rng() % 30);
+    for (int i = 0; i < n; i++) list += (i ? "|" : "") + (first[rng() % 5] + randomPattern(rng, 2));
+    return "(" + list + ")*$";
+}
+
+// `pairs` comparisons on patterns from `generate`, four texts each; with
+// `damaged`, every second program has one or two damaged nodes.
+void compareRandom(std::mt19937& rng, int pairs, std::string (*generate)(std::mt19937&, int),
+                   bool damaged) {
+    int compared = 0;
+    for (int k = 0; compared < pairs; k++) {
+        std::string pattern = generate(rng, 0);
+        reports.clear();
+        std::unique_ptr<regexp, FreeRecord> r(regcomp(pattern.c_str()));
+        if (r == nullptr) continue;
+        if (damaged && k % 2 == 0) {
+            int hits = 1 + static_cast<int>(rng() % 2);
+            for (int i = 0; i < hits; i++) damage(r.get(), rng);
+        }
+        for (int t = 0; t < 4; t++, compared++) {
+            compareOn(r.get(), pattern, longerText(rng));
+            if (testing::Test::HasFatalFailure()) return;
+        }
+    }
+}
+
+TEST_F(AgainstReferenceWithMemo, SoundAndDamagedPrograms) {
+    std::mt19937 rng(4242);
+    compareRandom(rng, 20000, randomPattern, true);
+}
+
+TEST_F(AgainstReferenceWithMemo, LoopsOverLongAlternations) {
+    std::mt19937 rng(77);
+    compareRandom(rng, 1000, [](std::mt19937& g, int) { return loopedAlternation(g); }, false);
+}
+
+// The shapes that make plain backtracking exponential, on texts short
+// enough for the reference: prefix, n times unit, suffix.
+TEST_F(AgainstReferenceWithMemo, PathologicalShapesOnShortTexts) {
+    struct Shape {
+        const char* pattern;
+        const char* prefix;
+        const char* unit;
+        const char* suffix;
+    };
+    const Shape shapes[] = {
+        {"(a|a)*b", "", "a", "xb"},
+        {"(a|ab|b)*c", "", "ab", "xc"},
+        {"(a|aa)+$", "", "a", "b"},
+        {"(a+)+b", "", "a", ""},
+        {"(x+x+)+y", "", "x", ""},
+        {"(.+.+)+x", "", "a", ""},
+        {"((a|b)+)+c", "", "ab", "x"},
+        {"([ab]+[bc]+)+d", "", "ab", ""},
+        {".*.*.*.*.*.*.*.*.*.*q$", "", "a", "qa"},
+        {".*.*.*.*.*.*.*.*.*.*[q]", "", "a", ""},
+        {".*a.*a.*a.*a.*a.*a.*a.*a.*a.*b", "b", "a", ""},
+        {"a?a?a?a?a?a?a?a?aaaaaaaa", "", "a", ""},
+        {"^(a|a)*b|^(a+)(a)$", "", "a", ""},
+        {"(a|a)*b|(a)$", "", "a", ""},
+        {"^((a)|(a))*b|^((a)|(a))*$", "", "a", ""},
+    };
+    for (const Shape& sh : shapes) {
+        std::unique_ptr<regexp, FreeRecord> r(regcomp(sh.pattern));
+        ASSERT_NE(r, nullptr) << sh.pattern;
+        std::string text = sh.prefix;
+        for (int n = 0; n <= 8; n++, text.insert(std::strlen(sh.prefix), sh.unit)) {
+            compareOn(r.get(), sh.pattern, text + sh.suffix);
+            if (HasFatalFailure()) return;
+        }
+    }
+}
+
 }  // namespace

@@ -286,12 +286,13 @@ struct FreeRecord {
 
 // ---- Tests ------------------------------------------------------------------------------------
 
-TEST(Pcre2Differential, RandomPatternsAndTexts) {
-    std::mt19937 rng(3141592);
+// Compares `count` random pairs; stops early after five disagreements.
+void compareRandomPairs(unsigned seed, int count) {
+    std::mt19937 rng(seed);
     PatternGen gen(rng);
     Pcre2 pcre2;
     int pairs = 0, matched = 0, failures = 0;
-    while (pairs < 100000 && failures < 5) {
+    while (pairs < count && failures < 5) {
         gen.generate();
         std::unique_ptr<regexp, FreeRecord> r(regcomp(gen.ours.c_str()));
         if (r == nullptr) continue;  // we refuse it; PCRE2 may not
@@ -314,6 +315,16 @@ TEST(Pcre2Differential, RandomPatternsAndTexts) {
         }
     }
     std::printf("%d pairs, %d matched\n", pairs, matched);
+}
+
+TEST(Pcre2Differential, RandomPatternsAndTexts) { compareRandomPairs(3141592, 100000); }
+
+// The matcher's failure memo starts only after thousands of steps; here it
+// starts at the first failed step of every match.
+TEST(Pcre2Differential, RandomPatternsWithTheMemoFromTheFirstFailure) {
+    regsetmemo(1, 0);
+    compareRandomPairs(2718281, 50000);
+    regsetmemo(0, 0);
 }
 
 struct LongCase {
@@ -344,6 +355,52 @@ TEST(Pcre2Differential, LongTextsAgainstLoopingGroups) {
         ASSERT_TRUE(pcre2.answer(tc.pattern, tc.text, tc.groups, &theirs, &error)) << error;
         EXPECT_EQ(describe(ourAnswer(tc.pattern, tc.text, tc.groups)), describe(theirs));
     }
+}
+
+// The shapes that make plain backtracking exponential, on texts short
+// enough for PCRE2, which backtracks through them too (prefix, n times unit,
+// suffix); with the memo at its usual start and from the first failed step.
+TEST(Pcre2Differential, PathologicalShapes) {
+    struct Shape {
+        const char* pattern;
+        int groups;
+        const char* prefix;
+        const char* unit;
+        const char* suffix;
+    };
+    const Shape shapes[] = {
+        {"(a|a)*b", 1, "", "a", "xb"},
+        {"(a|ab|b)*c", 1, "", "ab", "xc"},
+        {"(a|aa)+$", 1, "", "a", "b"},
+        {"(a+)+b", 1, "", "a", ""},
+        {"(x+x+)+y", 1, "", "x", ""},
+        {"(.+.+)+x", 1, "", "a", ""},
+        {"((a|b)+)+c", 2, "", "ab", "x"},
+        {"([ab]+[bc]+)+d", 1, "", "ab", ""},
+        {".*.*.*.*.*.*.*.*.*.*q$", 0, "", "a", "qa"},
+        {".*.*.*.*.*.*.*.*.*.*[q]", 0, "", "a", ""},
+        {".*a.*a.*a.*a.*a.*a.*a.*a.*a.*b", 0, "b", "a", ""},
+        {"a?a?a?a?a?a?a?a?a?a?a?a?aaaaaaaaaaaa", 0, "", "a", ""},
+        {"^(a|a)*b|^(a+)(a)$", 3, "", "a", ""},
+        {"(a|a)*b|(a)$", 2, "", "a", ""},
+        {"^((a)|(a))*b|^((a)|(a))*$", 6, "", "a", ""},
+    };
+    Pcre2 pcre2;
+    for (std::size_t budget : {0, 1}) {
+        regsetmemo(budget, 0);
+        for (const Shape& sh : shapes) {
+            std::string text = sh.prefix;
+            for (int n = 0; n <= 14; n++, text.insert(std::strlen(sh.prefix), sh.unit)) {
+                std::string t = text + sh.suffix;
+                SCOPED_TRACE(std::string(sh.pattern) + " on " + t);
+                Answer theirs;
+                std::string error;
+                ASSERT_TRUE(pcre2.answer(sh.pattern, t, sh.groups, &theirs, &error)) << error;
+                EXPECT_EQ(describe(ourAnswer(sh.pattern, t, sh.groups)), describe(theirs));
+            }
+        }
+    }
+    regsetmemo(0, 0);
 }
 
 }  // namespace
