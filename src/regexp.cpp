@@ -1438,6 +1438,33 @@ void regclearpositions(regexp* prog) {
     if (!Checked) regtab->dirty = false;
 }
 
+// The operand of a program that is one literal run and nothing else (a
+// choice, the literal, the end), or null. Only sound programs are asked.
+const char* regpureliteral(const regexp* prog) {
+    const char* p = prog->program;
+    if (regop(p + 1) != OP_CHOICE || regop(p + 1 + NODE_HEADER) != OP_LITERAL) return nullptr;
+    char* end = regnext(const_cast<char*>(p + 1));
+    if (end == nullptr || regop(end) != OP_MATCHED) return nullptr;
+    if (regnext(const_cast<char*>(p + 1 + NODE_HEADER)) != end) return nullptr;
+    return p + 1 + 2 * NODE_HEADER;
+}
+
+// A one-literal pattern, such as the first pattern of every implication rule:
+// the attempts at the regstart positions before the first occurrence of the
+// whole literal fail and the one there succeeds, so a substring search gives
+// the same match. As in the regstart scan, a text without the first character
+// gets no attempt and leaves the positions as they were.
+int regfindliteral(regexp* prog, const char* string, const char* lit) {
+    const char* s = std::strchr(string, lit[0]);
+    if (s == nullptr) return 0;
+    regclearpositions<false>(prog);
+    s = std::strstr(s, lit);
+    if (s == nullptr) return 0;
+    prog->startp[0] = const_cast<char*>(s);
+    prog->endp[0] = const_cast<char*>(s + std::strlen(lit));
+    return 1;
+}
+
 // Attempts from left to right; an abandoned attempt ends the search. The
 // positions are cleared once, when the first attempt is due.
 template <bool Checked>
@@ -1447,6 +1474,9 @@ int regsearch(regexp* prog, const char* string) {
     if (prog->reganch) {
         regclearpositions<Checked>(prog);
         return regtry<Checked>(prog, string) == 1;
+    }
+    if (!Checked) {
+        if (const char* lit = regpureliteral(prog)) return regfindliteral(prog, string, lit);
     }
     const char* s = string;
     if (prog->regstart != '\0') {

@@ -93,6 +93,11 @@ TEST_F(Match, SpansAndGroups) {
         {"(a|bc)+d", "abcad", true, {0, 5}, {{3, 4}}},
         {"x(a*)?y", "xy", true, {0, 2}, {{1, 1}}},
         {"(a*)?", "aa", true, {0, 2}, {{0, 2}}},
+        // a pattern that is one literal run: its first whole occurrence
+        {" XA ", " XAB AXA XA ", true, {8, 12}, {}},
+        {"aab", "aaaab", true, {2, 5}, {}},
+        {"abc", "ababab", false, {}, {}},
+        {"a", "a", true, {0, 1}, {}},
         // repeats give back one character at a time
         {"a*ab", "aaab", true, {0, 4}, {}},
         {"(a+)(a+)", "aaaa", true, {0, 4}, {{0, 3}, {3, 4}}},
