@@ -1454,15 +1454,21 @@ const char* regpureliteral(const regexp* prog) {
 // whole literal fail and the one there succeeds, so a substring search gives
 // the same match. As in the regstart scan, a text without the first character
 // gets no attempt and leaves the positions as they were.
+// The texts are short fields and flag lists, where a plain scan beats strstr.
 int regfindliteral(regexp* prog, const char* string, const char* lit) {
     const char* s = std::strchr(string, lit[0]);
     if (s == nullptr) return 0;
     regclearpositions<false>(prog);
-    s = std::strstr(s, lit);
-    if (s == nullptr) return 0;
-    prog->startp[0] = const_cast<char*>(s);
-    prog->endp[0] = const_cast<char*>(s + std::strlen(lit));
-    return 1;
+    for (; s != nullptr; s = std::strchr(s + 1, lit[0])) {
+        std::size_t i = 1;
+        while (lit[i] != '\0' && s[i] == lit[i]) ++i;  // stops at the text's 0, which no literal holds
+        if (lit[i] == '\0') {
+            prog->startp[0] = const_cast<char*>(s);
+            prog->endp[0] = const_cast<char*>(s + i);
+            return 1;
+        }
+    }
+    return 0;
 }
 
 // Attempts from left to right; an abandoned attempt ends the search. The
