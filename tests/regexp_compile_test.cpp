@@ -9,27 +9,11 @@
 #include <vector>
 
 #include "regexp.h"
+#include "regexp_recording.h"
 
 namespace {
 
-std::vector<std::string> reports;
-
-void recordReport(char* s) { reports.emplace_back(s); }
-
-struct FreeRecord {
-    void operator()(regexp* r) const { std::free(r); }
-};
-using Compiled = std::unique_ptr<regexp, FreeRecord>;
-
-// Installs a recording error function for the duration of a test.
-class Compile : public testing::Test {
-protected:
-    void SetUp() override {
-        reports.clear();
-        set_regerror_func(recordReport);
-    }
-    void TearDown() override { set_regerror_func(nullptr); }
-};
+class Compile : public RecordingTest {};
 
 // The length of a sound program, found without trusting the record: the last
 // node in memory is the OP_MATCHED that ends the chain of top-level choices.

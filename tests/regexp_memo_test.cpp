@@ -17,26 +17,14 @@
 #include <vector>
 
 #include "regexp.h"
+#include "regexp_recording.h"
 
 namespace {
 
-std::vector<std::string> reports;
-
-void recordReport(char* s) { reports.emplace_back(s); }
-
-struct FreeRecord {
-    void operator()(regexp* r) const { std::free(r); }
-};
-using Compiled = std::unique_ptr<regexp, FreeRecord>;
-
-class Memo : public testing::Test {
+class Memo : public RecordingTest {
 protected:
-    void SetUp() override {
-        reports.clear();
-        set_regerror_func(recordReport);
-    }
     void TearDown() override {
-        set_regerror_func(nullptr);
+        RecordingTest::TearDown();
         regsetmemo(0, 0);
     }
 };
