@@ -29,7 +29,7 @@ public:
     TextReader(const TextReader&) = delete;
     TextReader& operator=(const TextReader&) = delete;
 
-    /// Opens the file `name` for reading; null when it cannot be opened.
+    /// Opens the file `name` for reading; null when it cannot be opened or is a directory.
     static std::unique_ptr<TextReader> open(const char* name);
 
     /// Reads one piece into `buf`: at most size - 1 characters, up to and

@@ -85,8 +85,10 @@ TEST(TextStream, LongLineWithoutNewlineStreamsInPieces) {
     EXPECT_EQ(total, input.size());
 }
 
-TEST(TextStream, MissingFileCannotBeOpened) {
+TEST(TextStream, MissingFileOrDirectoryCannotBeOpened) {
     EXPECT_EQ(TextReader::open("no/such/file/here.cfg"), nullptr);
+    EXPECT_EQ(TextReader::open("."), nullptr);
+    EXPECT_EQ(TextReader::open(""), nullptr);
 }
 
 }  // namespace
