@@ -110,16 +110,22 @@ def prepare(examples, tmp, config):
     return work
 
 
-def check_list(binary, examples, tmp, path, timeout):
-    with open(path, "rb") as f:
-        data = f.read()
-    work = prepare(examples, tmp, os.path.join(examples, "Orvek.cfg"))
-    proc = run(binary, work, data, timeout)
+def run_problems(proc):
+    """What is wrong with a run's exit status and standard error."""
     problems = []
     if proc.returncode != 0:
         problems.append(f"exit status {proc.returncode}")
     if proc.stderr != BANNER:
         problems.append("standard error: " + proc.stderr[:2000].decode("latin-1"))
+    return problems
+
+
+def check_list(binary, examples, tmp, path, timeout):
+    with open(path, "rb") as f:
+        data = f.read()
+    work = prepare(examples, tmp, os.path.join(examples, "Orvek.cfg"))
+    proc = run(binary, work, data, timeout)
+    problems = run_problems(proc)
     p = echo_problem(proc.stdout, pieces(text_stream(data)))
     if p:
         problems.append(p)
@@ -133,11 +139,7 @@ def check_golden(binary, examples, tmp, data_dir, golden_dir, name, timeout):
         want = f.read()
     work = prepare(examples, tmp, os.path.join(golden_dir, name + ".cfg"))
     proc = run(binary, work, data, timeout)
-    problems = []
-    if proc.returncode != 0:
-        problems.append(f"exit status {proc.returncode}")
-    if proc.stderr != BANNER:
-        problems.append("standard error: " + proc.stderr[:2000].decode("latin-1"))
+    problems = run_problems(proc)
     if proc.stdout != want:
         problems.append("standard output differs from the golden file")
         diff = difflib.unified_diff(want.decode("latin-1").splitlines(keepends=True),

@@ -301,20 +301,29 @@ class AgainstReference : public testing::Test {
 protected:
     void SetUp() override { set_regerror_func(recordReport); }
     void TearDown() override { set_regerror_func(nullptr); }
+    int compareOnRandomTexts(const std::string& pattern, std::mt19937& rng, int texts);
 };
+
+// Compiles `pattern` (a refused one compares nothing) and compares engine and
+// reference on `texts` random texts; returns how many were compared.
+int AgainstReference::compareOnRandomTexts(const std::string& pattern, std::mt19937& rng, int texts) {
+    reports.clear();
+    std::unique_ptr<regexp, FreeRecord> r(regcomp(pattern.c_str()));
+    if (r == nullptr) return 0;
+    for (int t = 0; t < texts; t++) {
+        compareOn(r.get(), pattern, randomText(rng));
+        if (HasFatalFailure()) return t + 1;
+    }
+    return texts;
+}
 
 TEST_F(AgainstReference, SoundPrograms) {
     std::mt19937 rng(20261222);
     int compared = 0;
     while (compared < 20000) {
         std::string pattern = randomPattern(rng);
-        reports.clear();
-        std::unique_ptr<regexp, FreeRecord> r(regcomp(pattern.c_str()));
-        if (r == nullptr) continue;
-        for (int t = 0; t < 4; t++, compared++) {
-            compareOn(r.get(), pattern, randomText(rng));
-            if (HasFatalFailure()) return;
-        }
+        compared += compareOnRandomTexts(pattern, rng, 4);
+        if (HasFatalFailure()) return;
     }
 }
 
@@ -332,13 +341,8 @@ TEST_F(AgainstReference, LongAlternations) {
             list += (i ? "|" : "") + alt;
         }
         std::string pattern = rng() % 2 ? list : (rng() % 2 ? "^(" : "x*(") + list + ")$";
-        reports.clear();
-        std::unique_ptr<regexp, FreeRecord> r(regcomp(pattern.c_str()));
-        if (r == nullptr) continue;
-        for (int t = 0; t < 16; t++, compared++) {
-            compareOn(r.get(), pattern, randomText(rng));
-            if (HasFatalFailure()) return;
-        }
+        compared += compareOnRandomTexts(pattern, rng, 16);
+        if (HasFatalFailure()) return;
     }
 }
 
