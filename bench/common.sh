@@ -14,7 +14,7 @@ BENCH_DATA=build-bench/data
 
 bench_build_orvek() {
   if [ ! -f build/CMakeCache.txt ]; then
-    cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVEK_TESTS=OFF >/dev/null
+    cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF >/dev/null
   fi
   cmake --build build --target orvek -j 2 >/dev/null
 }
@@ -22,7 +22,7 @@ bench_build_orvek() {
 # The benchmark build, with the checker's own build type so that the two
 # compare: build-bench/bench/echo_floor and build-bench/bench/engine_bench.
 bench_build_bench() {
-  cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVEK_BENCH=ON -DORVEK_TESTS=OFF >/dev/null
+  cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVEK_BENCH=ON -DBUILD_TESTING=OFF >/dev/null
   cmake --build build-bench --target "$@" -j 2 >/dev/null
 }
 

@@ -3,14 +3,16 @@
 # from the test fixtures.
 #   bash scripts/fuzz.sh            short smoke run (fixed number of executions; part of the test command)
 #   bash scripts/fuzz.sh long [S]   S seconds per target (default 600), corpus kept in build-fuzz/corpus-*
+# The smoke run works on a corpus of its own (build-fuzz/smoke-corpus-*), made
+# afresh from the seeds each time, so the corpus of a long run is kept.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 mode=${1:-smoke}
 seconds=${2:-600}
 runs=${ORVEK_FUZZ_RUNS:-3000}
 
-CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVEK_FUZZ=ON -DORVEK_TESTS=OFF >/dev/null
-cmake --build build-fuzz -j "$(nproc 2>/dev/null || echo 2)" --target regexp_fuzz config_fuzz check_fuzz >/dev/null
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j "$(nproc 2>/dev/null || echo 2)" >/dev/null
 
 seed() {  # seed <corpus> <files...>: copies each existing file into the corpus
   local corpus=$1; shift
@@ -24,12 +26,17 @@ seed() {  # seed <corpus> <files...>: copies each existing file into the corpus
 }
 
 C="$(pwd)/build-fuzz"  # absolute: the targets change their working directory
-if [ "$mode" != long ]; then rm -rf $C/corpus-*; fi  # a smoke run starts from the seeds alone
-seed $C/corpus-regexp fuzz/seeds/regexp/*
-seed $C/corpus-config examples/*.cfg tests/e2e/*/*.cfg tests/e2e/*/*/*.cfg
-seed $C/corpus-check examples/*.ndl tests/e2e/*/stdin
-for f in ../shared/data/nodelists/*.[0-9]*; do  # a slice of each real nodelist, when present
-  [ -f "$f" ] && head -n 300 "$f" > "$C/corpus-check/real-$(basename "$f")"
+corpus=$C/corpus
+if [ "$mode" != long ]; then
+  corpus=$C/smoke-corpus
+  rm -rf "$corpus"-*  # a smoke run starts from the seeds alone
+fi
+nodelists=${ORVEK_NODELIST_DIR:-../shared/data/nodelists}
+seed "$corpus"-regexp fuzz/seeds/regexp/*
+seed "$corpus"-config examples/*.cfg examples/*/*.cfg tests/e2e/*/*.cfg tests/e2e/*/*/*.cfg
+seed "$corpus"-check examples/*.ndl tests/e2e/*/stdin
+for f in "$nodelists"/*.[0-9]*; do  # a slice of each real nodelist, when present
+  [ -f "$f" ] && head -n 300 "$f" > "$corpus-check/real-$(basename "$f")"
 done
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
@@ -42,7 +49,7 @@ for t in regexp config check; do
   fi
   echo "fuzz: ${t}_fuzz ${limit[*]}"
   "$C/fuzz/${t}_fuzz" "${limit[@]}" -max_len=4096 -timeout=10 -rss_limit_mb=2048 -print_final_stats=0 \
-    -artifact_prefix="$C/crash-${t}-" "$C/corpus-$t" 2>"$C/fuzz-$t.log" \
+    -artifact_prefix="$C/crash-${t}-" "$corpus-$t" 2>"$C/fuzz-$t.log" \
     || { tail -n 60 "$C/fuzz-$t.log"; echo "fuzz: ${t}_fuzz failed; the input is in $C/crash-${t}-*"; exit 1; }
 done
 echo "fuzz: all targets ran clean"

@@ -154,7 +154,7 @@ boolean Implied::test(const char* flags) const {
 
 // ---- legalPrefix and NetCfg ---------------------------------------------------
 
-legalPrefix::legalPrefix(size_t length, const char* pattern) : length(length), Prefix(pattern) {}
+legalPrefix::legalPrefix(size_t phoneLength, const char* pattern) : length(phoneLength), Prefix(pattern) {}
 
 boolean legalPrefix::test(const char* phone) const {
     if (length != 0 && std::strlen(phone) != length) return 0;

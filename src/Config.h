@@ -41,7 +41,7 @@ private:
 class legalPrefix {
 public:
     /// Compiles `pattern` into Prefix.
-    legalPrefix(size_t length, const char* pattern);
+    legalPrefix(size_t phoneLength, const char* pattern);
     /// Length check, then the prefix pattern.
     boolean test(const char* phone) const;
 

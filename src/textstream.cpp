@@ -10,8 +10,8 @@ constexpr unsigned char ctrlZ = 0x1A;
 
 // Without memory for the block the reader delivers nothing: it reads as an
 // empty input rather than ending the process.
-TextReader::TextReader(std::FILE* f, bool owned)
-    : file(f), owned(owned), block(new (std::nothrow) unsigned char[blockSize]) {
+TextReader::TextReader(std::FILE* f, bool closeAtEnd)
+    : file(f), owned(closeAtEnd), block(new (std::nothrow) unsigned char[blockSize]) {
     if (block == nullptr) ended = true;
 }
 

@@ -23,8 +23,8 @@
 
 class TextReader {
 public:
-    /// Reads from an open stream; `owned` streams are closed by the destructor.
-    TextReader(std::FILE* f, bool owned);
+    /// Reads from an open stream; with `closeAtEnd` the stream is closed at its end or by the destructor.
+    TextReader(std::FILE* f, bool closeAtEnd);
     ~TextReader();
     TextReader(const TextReader&) = delete;
     TextReader& operator=(const TextReader&) = delete;

@@ -12,10 +12,11 @@
 
 class tokenizer {
 public:
-    /// Stores the delimiter set `d`, the stop set `s` and the three switches.
+    /// Stores the delimiter set, the stop set and the three switches (`skipseq`,
+    /// `d0`, `s0`).
     /// The sets are not copied: they must outlive the tokenizer.
-    tokenizer(const char* d, const char* s, boolean skipseq, boolean d0, boolean s0)
-        : d(d), s(s), skipseq(skipseq), d0(d0), s0(s0), cfirst(nullptr), clast(nullptr) {}
+    tokenizer(const char* delims, const char* stops, boolean skipSeq, boolean nulDelim, boolean nulStop)
+        : d(delims), s(stops), skipseq(skipSeq), d0(nulDelim), s0(nulStop), cfirst(nullptr), clast(nullptr) {}
 
     /// Starts a walk at `text`; returns `text` itself (the first field may be empty).
     char* first(char* text, char* to, size_t to_len) {

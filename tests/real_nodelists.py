@@ -2,7 +2,8 @@
 """Real nodelists through the real binary.
 
 The published lists live next to the repository, in ../shared/data/nodelists
-(seen from the repository root); a clone without them skips this test.
+(seen from the repository root), or in the folder given with --nodelists (the
+build's ORVEK_NODELIST_DIR); without them this test is skipped.
 
 1. Every list is checked with the example configuration (examples/*.cfg):
    the run must end with status 0, standard error must hold the banner and
@@ -153,11 +154,12 @@ def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--binary", required=True)
     ap.add_argument("--source", required=True, help="the repository root")
+    ap.add_argument("--nodelists", help="the folder of real nodelists (default: ../shared/data/nodelists beside the repository)")
     ap.add_argument("--timeout", type=float, default=600)
     args = ap.parse_args()
     binary = os.path.abspath(args.binary)
     source = os.path.abspath(args.source)
-    data_dir = os.path.normpath(os.path.join(source, "..", "shared", "data", "nodelists"))
+    data_dir = os.path.normpath(args.nodelists or os.path.join(source, "..", "shared", "data", "nodelists"))
     if not os.path.isdir(data_dir):
         print(f"skipped: the real nodelists are not here ({data_dir} is absent)")
         return SKIP
