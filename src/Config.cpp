@@ -34,14 +34,6 @@
 
 namespace {
 
-// A number or length token is copied with this limit, so at most 48 of its
-// characters are tested and converted.
-constexpr size_t numberTokenLimit = 50;
-
-// The private-node host-name pattern is built in this buffer. Three 16-bit
-// numbers take at most 15 digits, so the longest pattern has 33 characters.
-constexpr size_t hostNameSize = 100;
-
 constexpr const char* blanks = " \t\r";
 
 char* skipBlanks(char* p) {
@@ -161,7 +153,7 @@ boolean legalPrefix::test(const char* phone) const {
     return Prefix.test(phone) ? 1 : 0;
 }
 
-NetCfg::NetCfg(uint16_t number) : Number(number), Pvts(10, 5), Prfxs(5, 5) {}
+NetCfg::NetCfg(uint16_t number) : Number(number), Pvts(pvtsInitial, pvtsStep), Prfxs(prefixesInitial, prefixesStep) {}
 
 void NetCfg::addPvt(uint16_t node) {
     uint16_t* element = new (std::nothrow) uint16_t(node);
@@ -192,7 +184,7 @@ struct Config::Reading {
 };
 
 Config::Config(const char* name)
-    : strFlagsLost(0), possibleFlags(nullptr), Implies(20, 10), Net(100, 50), reading(nullptr) {
+    : strFlagsLost(0), possibleFlags(nullptr), Implies(impliesInitial, impliesStep), Net(netsInitial, netsStep), reading(nullptr) {
     if (!built([&] { strFlags = "^("; })) loseFlags();
     parse(name);
     if (!strFlagsLost && !built([&] { strFlags += ")$"; })) loseFlags();

@@ -16,6 +16,7 @@
 
 #include "boolean.h"
 #include "dynArr.h"
+#include "orvek_limits.h"
 #include "regexp.h"
 
 class ndlStr;
@@ -34,7 +35,7 @@ public:
 private:
     RegExp r1;
     RegExp r2;
-    char reason[100];
+    char reason[impliesReasonSize];
 };
 
 /// One phone rule of a network: an exact length (0: any) and a prefix pattern.

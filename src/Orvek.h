@@ -8,31 +8,10 @@
 #include <cstdint>
 
 #include "boolean.h"
+#include "orvek_limits.h"
 
 class Config;
 class RegExp;
-
-// ---- Limits -----------------------------------------------------------------
-// One line of standard input is read with this limit: at most 199 characters.
-constexpr size_t lineBufferSize = 200;
-// One line of a configuration file: at most 399 characters.
-constexpr size_t cfgLineBufferSize = 400;
-// A field of an entry is read into a buffer of this size, so it keeps at most 198 characters.
-constexpr size_t fieldBufferSize = 200;
-
-// Nominal sizes of the record's texts, terminator included: the limits of the
-// nodelist format the checker was written for.
-constexpr size_t prefixSize = 10;
-constexpr size_t nameSize = 100;
-constexpr size_t phoneSize = 30;
-constexpr size_t flagsSize = 100;
-// Actual buffer sizes. A field that passes its pattern is stored whole, so each
-// text is sized for the longest value one 199-character line can deliver: a
-// field keeps at most 198 characters, and the flag list, where every flag can
-// gain a "U" and a blank, at most 1 + 2 * 199 + 1 characters.
-constexpr size_t nameBufferSize = fieldBufferSize;
-constexpr size_t phoneBufferSize = fieldBufferSize;
-constexpr size_t flagsBufferSize = 2 * lineBufferSize + 2;
 
 // ---- Error codes of the report line -----------------------------------------
 enum ErrorCode : int {

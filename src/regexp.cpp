@@ -4,7 +4,7 @@
 // that only counts bytes (regcode points at regdummy), then an emission pass
 // into one malloc block of exactly that size. The program format is fixed to
 // the byte; see regexp.h. The matcher is in the second half of this file.
-#include "regexp.h"
+#include "regprog.h"
 
 #include <algorithm>
 #include <bit>
@@ -15,9 +15,6 @@
 namespace {
 
 // ---- Limits -----------------------------------------------------------------
-
-// Links are 16-bit offsets, and 32766 keeps every one of them below 32768.
-constexpr long MAX_PROGRAM = 32766;
 
 // The characters that end a literal run.
 constexpr const char META[] = "^$.[()|?+*\\";

@@ -4,7 +4,9 @@
 // tests patterns. Errors go to one installed error function (regerror).
 //
 // The engine is not reentrant: one compile or one match runs at a time, and
-// the error function must not start another.
+// the error function must not start another. The program format and the
+// engine's test hooks are in regprog.h, which only the engine and its tests
+// include.
 #ifndef ORVEK_REGEXP_H
 #define ORVEK_REGEXP_H
 
@@ -12,8 +14,8 @@
 #include <cstdlib>
 #include <new>
 
-// Groups are numbered 1..99; entry 0 of startp/endp is the whole match.
-constexpr int NSUBEXP = 100;
+#include "orvek_limits.h"
+
 
 /// A compiled pattern: the match positions, the hints, and the node program,
 /// which continues past the end of the record in the same malloc block.
@@ -42,70 +44,6 @@ void regerror(const char* s);
 void set_regerror_func(void (*func)(char*));
 /// The next node of `p`, or null.
 char* regnext(char* p);
-
-// ---- The program format ------------------------------------------------
-//
-// Byte 0 of a program is PROGRAM_MARK; the nodes follow. A node is
-//
-//     +--------+-----------+-----------+---------------------+
-//     | opcode | next (hi) | next (lo) | operand, if any ... |
-//     +--------+-----------+-----------+---------------------+
-//
-// where next is the distance in bytes to the next node (backwards for
-// OP_LOOP_BACK) and 0 means there is none.
-
-/// The first byte of every program.
-constexpr unsigned char PROGRAM_MARK = 156;
-
-/// Node opcodes.
-enum : unsigned char {
-    OP_MATCHED = 0,        // end of the program: the match has succeeded
-    OP_TEXT_START = 1,     // empty, only at the start of the text (^)
-    OP_TEXT_END = 2,       // empty, only at the terminating 0 ($)
-    OP_ANY_CHAR = 3,       // any one character (.)
-    OP_IN_SET = 4,         // operand: members, 0-terminated; one of them
-    OP_NOT_IN_SET = 5,     // operand: members; one character not among them
-    OP_CHOICE = 6,         // operand: the alternative; next: the next choice
-    OP_LOOP_BACK = 7,      // empty; next points backwards
-    OP_LITERAL = 8,        // operand: the characters, 0-terminated
-    OP_EMPTY = 9,          // the empty string
-    OP_ZERO_OR_MORE = 10,  // operand: one single-character node
-    OP_ONE_OR_MORE = 11,   // operand: one single-character node
-    OP_GROUP_OPEN = 20,    // + n, n in 1..99: start of group n
-    OP_GROUP_CLOSE = 120,  // + n, n in 1..99: end of group n
-};
-
-/// Compile flags reported by the parsing routines.
-enum : int {
-    FLAG_NONEMPTY = 1,        // can never match the empty string
-    FLAG_SINGLE = 2,          // always matches exactly one character
-    FLAG_OPTIONAL_START = 4,  // begins with a piece quantified by * or ?
-};
-
-/// Bytes in a node's header (opcode and next offset).
-constexpr int NODE_HEADER = 3;
-
-/// The opcode of the node at `p`.
-inline unsigned char regop(const char* p) { return static_cast<unsigned char>(*p); }
-/// The raw next offset of the node at `p` (0: no next node).
-inline unsigned regoffset(const char* p) {
-    return static_cast<unsigned>(static_cast<unsigned char>(p[1])) << 8 |
-           static_cast<unsigned char>(p[2]);
-}
-/// The operand of the node at `p`.
-inline char* regopnd(char* p) { return p + NODE_HEADER; }
-inline const char* regopnd(const char* p) { return p + NODE_HEADER; }
-
-// ---- Test hooks -------------------------------------------------------------
-
-/// Caps the matcher's backtracking stack at `frames` entries (0: the default)
-/// and releases the stack, so that the next match grows it from nothing.
-void regsetstacklimit(std::size_t frames);
-/// Starts the matcher's failure memo after `budget` units of work in one
-/// match (failed steps and characters taken by repeats) and caps it at
-/// `bytes` (0: the defaults; a cap too small for any memo leaves the plain
-/// search), and releases the memo.
-void regsetmemo(std::size_t budget, std::size_t bytes);
 
 /// The shared body of RegExp handles.
 class regexpinstance {

@@ -21,6 +21,8 @@
 #include <cstdio>
 #include <memory>
 
+#include "orvek_limits.h"
+
 class TextReader {
 public:
     /// Reads from an open stream; with `closeAtEnd` the stream is closed at its end or by the destructor.
@@ -38,7 +40,7 @@ public:
     long readLine(char* buf, size_t size);
 
     /// Block size of every read from the underlying stream.
-    static constexpr size_t blockSize = 64 * 1024;
+    static constexpr size_t blockSize = readBlockSize;
 
 private:
     bool fill();

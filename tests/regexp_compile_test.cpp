@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "regexp.h"
+#include "regprog.h"
 #include "regexp_recording.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-#include "regexp.h"
+#include "regprog.h"
 #include "regexp_recording.h"
 
 namespace {

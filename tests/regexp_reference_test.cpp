@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "regexp.h"
+#include "regprog.h"
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "regexp.h"
+#include "regprog.h"
 
 namespace {
 

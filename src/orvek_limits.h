@@ -1,0 +1,68 @@
+// Every limit of the system in one place, each with the reason for its value.
+// Most are fixed by the formats Orvek reads (the nodelist line, the
+// configuration line) or by the compiled program's layout; the others bound
+// the work or the memory one input can demand.
+//
+// A leaf header: it includes nothing of the project, so every unit can use it.
+#ifndef ORVEK_LIMITS_H
+#define ORVEK_LIMITS_H
+
+#include <cstddef>
+
+// ---- The nodelist line and the entry record ---------------------------------
+
+// One line of standard input is read with this limit, so a read takes at
+// most 199 characters; a longer line is checked in pieces.
+constexpr std::size_t lineBufferSize = 200;
+// A field of an entry is read into a buffer of this size, so it keeps at most
+// 198 characters (the tokenizer keeps size - 2).
+constexpr std::size_t fieldBufferSize = 200;
+// The prefix field holds at most 9 characters: "Region", the longest keyword,
+// has 6.
+constexpr std::size_t prefixSize = 10;
+// The record's other texts are sized for the longest value one 199-character
+// line can deliver, so a field that passes its pattern is stored whole (the
+// format's nominal limits, 99 characters for a name and the flag list and 29
+// digits for a phone, are not enforced by truncation): a field keeps at most
+// 198 characters, and the flag list, where every flag can gain a "U" and a
+// blank, at most 1 + 2 * 199 + 1.
+constexpr std::size_t nameBufferSize = fieldBufferSize;
+constexpr std::size_t phoneBufferSize = fieldBufferSize;
+constexpr std::size_t flagsBufferSize = 2 * lineBufferSize + 2;
+
+// ---- The configuration ------------------------------------------------------
+
+// One line of a configuration file: at most 399 characters a read; the rest
+// of a longer line is read as a line of its own.
+constexpr std::size_t cfgLineBufferSize = 400;
+// A number or length token of a "network" or "legal_pvt" statement is copied
+// with this limit, so at most 48 of its characters are tested and converted.
+constexpr std::size_t numberTokenLimit = 50;
+// The reason of an implication rule: its statement text, cut to 99 characters.
+constexpr std::size_t impliesReasonSize = 100;
+// The private-node host-name pattern "f%u.n%u.z%u." and the domain: three
+// 16-bit numbers take at most 15 digits, which leaves room for the domain.
+constexpr std::size_t hostNameSize = 100;
+// Initial capacity and growth step of each rule table: enough for a typical
+// configuration at the start, grown linearly after that.
+constexpr std::size_t impliesInitial = 20, impliesStep = 10;  // implication rules
+constexpr std::size_t netsInitial = 100, netsStep = 50;       // one record per network
+constexpr std::size_t pvtsInitial = 10, pvtsStep = 5;         // private nodes of a network
+constexpr std::size_t prefixesInitial = 5, prefixesStep = 5;  // phone rules of a network
+
+// ---- Reading text -----------------------------------------------------------
+
+// Input is read in blocks of this size, one held at a time, so memory does
+// not grow with the length of a line or of the input.
+constexpr std::size_t readBlockSize = 64 * 1024;
+
+// ---- The pattern engine -----------------------------------------------------
+
+// Entry 0 of a match's positions is the whole match, entries 1..99 the
+// groups; the 100th opening parenthesis is refused.
+constexpr int NSUBEXP = 100;
+// Links are 16-bit offsets, and programs of at most 32766 bytes keep every
+// one of them below 32768.
+constexpr long MAX_PROGRAM = 32766;
+
+#endif
