@@ -28,7 +28,9 @@
 #include <new>
 #include <system_error>
 
-#include "Orvek.h"
+#include "entry.h"
+#include "orvek_limits.h"
+#include "report.h"
 #include "textstream.h"
 #include "tokenizer.h"
 

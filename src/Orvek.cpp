@@ -14,28 +14,6 @@
 
 Config* cfg = nullptr;
 
-uint16_t ndlStr::currZone = 2;
-uint16_t ndlStr::currNet = 50;
-
-// "***Error %02d -- %s\n", written without a format call: a faulty list
-// gives a report for every few lines.
-void toLog(int code, const char* reason) {
-    char digits[12];
-    size_t n = 0;
-    if (code < 0 || code > 999) {
-        n = static_cast<size_t>(std::snprintf(digits, sizeof digits, "%02d", code));
-    } else {
-        if (code > 99) digits[n++] = static_cast<char>('0' + code / 100);
-        digits[n++] = static_cast<char>('0' + code / 10 % 10);
-        digits[n++] = static_cast<char>('0' + code % 10);
-    }
-    std::fputs("***Error ", stdout);
-    std::fwrite(digits, 1, n, stdout);
-    std::fputs(" -- ", stdout);
-    std::fputs(reason, stdout);
-    std::putc('\n', stdout);
-}
-
 void regerr(char* s) {
     std::fprintf(stderr, "regexp(3): %s", s);
     std::exit(1);
