@@ -8,9 +8,9 @@
 //  - The legal-flags pattern, the prefix patterns and the second patterns of
 //    the implication rules are built in growable strings: long lists work, and
 //    only the pattern engine's own limits apply.
-//  - A file that is already being read further up the chain of includes is not
-//    read again: error 1 with the name as written, and reading goes on. Without
-//    this a cycle would open the same file until no handle is left.
+//  - The files are read by IncludeChain (includes.h): only regular files, an
+//    include cycle refused by the files' identities, and bounds on the work of
+//    one load; each refusal is error 1 with the name as written.
 //  - Memory running out never ends the run: a network that cannot be stored is
 //    error 4 "no memory NetCfg"; a legal-flags text that cannot grow is error 4
 //    "no memory strFlag", reported once, after which loading goes on and no flag
@@ -23,12 +23,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <new>
-#include <system_error>
 
 #include "entry.h"
+#include "includes.h"
 #include "orvek_limits.h"
 #include "report.h"
 #include "textstream.h"
@@ -108,16 +107,11 @@ void appendImplied(std::string& dest, tokenizer& names) {
     }
 }
 
-// Whether two names reach the same file: the same text, or names that the
-// file system resolves to one file ("a.cfg" and "./a.cfg").
-boolean sameFile(const char* a, const char* b) {
-    if (std::strcmp(a, b) == 0) return 1;
-    boolean same = 0;
-    built([&] {
-        std::error_code ec;
-        same = std::filesystem::equivalent(a, b, ec) ? 1 : 0;
-    });
-    return same;
+// The trace line of a "network" statement: "%d -> %zu %s".
+void traceNetwork(uint16_t net, size_t length, const std::string& pattern) {
+    char head[48];
+    std::snprintf(head, sizeof head, "%d -> %zu ", static_cast<int>(net), length);
+    toTrace(head, pattern.c_str());
 }
 
 // Whether `p` begins with the `length` characters of `keyword`, in any letter case.
@@ -180,13 +174,11 @@ boolean NetCfg::testPhone(const char* phone) const {
 
 // ---- Config: reading ----------------------------------------------------------
 
-struct Config::Reading {
-    const char* name;  // as written in the "include" line (or given to the constructor)
-    const Reading* up; // the file that included it, or null
-};
+Config::Config(const char* name) : Config(name, ConfigOptions{}) {}
 
-Config::Config(const char* name)
-    : strFlagsLost(0), possibleFlags(nullptr), Implies(impliesInitial, impliesStep), Net(netsInitial, netsStep), reading(nullptr) {
+Config::Config(const char* name, const ConfigOptions& options)
+    : strFlagsLost(0), possibleFlags(nullptr), Implies(impliesInitial, impliesStep), Net(netsInitial, netsStep),
+      opts(options) {
     if (!built([&] { strFlags = "^("; })) loseFlags();
     parse(name);
     if (!strFlagsLost && !built([&] { strFlags += ")$"; })) loseFlags();
@@ -204,36 +196,41 @@ void Config::loseFlags() {
     toLog(ERR_CFG_MEMORY, "no memory strFlag");
 }
 
-boolean Config::isBeingRead(const char* name) const {
-    for (const Reading* r = reading; r != nullptr; r = r->up)
-        if (sameFile(name, r->name)) return 1;
-    return 0;
+void Config::parse(const char* name) {
+    IncludeChain files(opts.besideIncluder);
+    if (!files.start(name)) {
+        mainMissing = true;
+        return;
+    }
+    chain = &files;
+    char line[cfgLineBufferSize];  // one is enough: an include is read after its line is done
+    while (files.nextLine(line, sizeof line)) {
+        if (opts.check && files.pieceCut() && !files.pieceContinues()) {
+            toWarn("line longer than 399 characters: the rest of it is read as a line of its own");
+        }
+        dispatch(line);
+    }
+    chain = nullptr;
 }
 
-void Config::parse(const char* name) {
-    if (isBeingRead(name)) {  // an include cycle: this file is open further up
-        toLog(ERR_CFG_OPEN, name);
-        return;
-    }
-    std::unique_ptr<TextReader> in = TextReader::open(name);
-    if (in == nullptr) {
-        toLog(ERR_CFG_OPEN, name);
-        return;
-    }
-    Reading here{name, reading};
-    reading = &here;
-    char line[cfgLineBufferSize];  // one per level of include
-    while (in->readLine(line, sizeof line) >= 0) dispatch(line);
-    in.reset();  // closed at its end, before the including file goes on
-    reading = here.up;
+namespace {
+
+struct Keyword {
+    const char* word;
+    size_t length;
+    void (Config::*load)(char*);  // null: the line is a comment
+};
+
+// The first word of a line that is no statement, for the warning of --check-config.
+std::string firstWord(const char* p) {
+    std::string word(p, std::strcspn(p, " \t\n;"));
+    if (word.size() > 40) word.resize(40);
+    return word;
 }
+
+}  // namespace
 
 void Config::dispatch(char* line) {
-    struct Keyword {
-        const char* word;
-        size_t length;
-        void (Config::*load)(char*);  // null: the line is a comment
-    };
     // Compared in this order; the first match wins.
     static const Keyword keywords[] = {
         {";", 1, nullptr},
@@ -246,9 +243,44 @@ void Config::dispatch(char* line) {
     char* p = skipBlanks(line);
     for (const Keyword& k : keywords) {
         if (!startsWithKeyword(p, k.word, k.length)) continue;
-        if (k.load != nullptr) (this->*k.load)(p + k.length);
+        if (k.load == nullptr) return;
+        if (!chain->countStatement()) return;  // the bound is reached: nothing more is loaded
+        if (opts.check) warnRunOn(p, k.length);
+        (this->*k.load)(p + k.length);
         return;
     }
+    if (opts.check && *p != '\n' && *p != '\0') warnUnknown(p);
+}
+
+// A keyword directly followed by more letters is still that statement: a
+// line "flagsCM" names the flag CM, and "networks 100 ..." has the network
+// number "s". Worth a word, as it is most often a slip.
+void Config::warnRunOn(const char* p, size_t length) {
+    unsigned char next = static_cast<unsigned char>(p[length]);
+    if (next == ' ' || next == '\t' || next == '\r' || next == '\n' || next == '\0' || next == ';') return;
+    std::string text;
+    if (!built([&] {
+            text = '"';
+            text += firstWord(p);
+            text += "\" is read as the statement \"";
+            text.append(p, length);
+            text += "\" followed by \"";
+            text += firstWord(p).substr(length);
+            text += '"';
+        }))
+        return;
+    toWarn(text.c_str());
+}
+
+void Config::warnUnknown(const char* p) {
+    std::string text;
+    if (!built([&] {
+            text = "no statement begins with \"";
+            text += firstWord(p);
+            text += "\": the line is ignored";
+        }))
+        return;
+    toWarn(text.c_str());
 }
 
 // The name runs up to the first blank, tab, newline or the end: a ";" is part of it.
@@ -257,7 +289,7 @@ void Config::dive2Include(char* p) {
     tokenizer path(" \t", "\n", 1, 0, 1);
     path.first(name, nullptr, 0);
     *path.last() = '\0';
-    parse(name);
+    chain->include(name);
 }
 
 void Config::loadFlags(char* p) {
@@ -342,7 +374,7 @@ void Config::loadNetwork(char* p) {
             pattern += ')';
         }))
         return;
-    std::printf("%d -> %zu %s\n", static_cast<int>(net->Number), length, pattern.c_str());
+    traceNetwork(net->Number, length, pattern);
     legalPrefix* rule = new (std::nothrow) legalPrefix(length, pattern.c_str());
     if (rule != nullptr) net->addPrfx(rule);
 }

@@ -19,8 +19,19 @@
 #include "orvek_limits.h"
 #include "regexp.h"
 
+class IncludeChain;
 class ndlStr;
 class tokenizer;
+
+/// How a configuration is loaded; the defaults are the compatible load.
+struct ConfigOptions {
+    /// Relative include names are looked up beside the including file (a
+    /// configuration given with -c), not in the current directory.
+    bool besideIncluder = false;
+    /// --check-config: warnings about lines that are no statement, statements
+    /// run into their keyword and lines longer than one read.
+    bool check = false;
+};
 
 /// One implication rule: an entry with the first flag must not also list the others.
 class Implied {
@@ -82,6 +93,7 @@ public:
     /// Reads the named file and every file it includes; problems are reported
     /// through toLog and loading goes on.
     explicit Config(const char* name);
+    Config(const char* name, const ConfigOptions& options);
     /// Releases the rules; the program itself never destroys its Config.
     ~Config();
     Config(const Config&) = delete;
@@ -97,10 +109,10 @@ public:
     boolean testLegalPvt(const ndlStr& entry) const;
     /// The rules of network `number`, or null.
     const NetCfg* getNetCfg(uint16_t number) const;
+    /// The main file could not be read (reported as error 01).
+    bool mainFileMissing() const { return mainMissing; }
 
 private:
-    struct Reading;  // one file of the chain of includes being read
-
     void parse(const char* name);
     void dive2Include(char* p);
     void loadFlags(char* p);
@@ -108,7 +120,8 @@ private:
     void loadNetwork(char* p);
     void loadPvt(char* p);
     void dispatch(char* statement);
-    boolean isBeingRead(const char* name) const;
+    void warnRunOn(const char* p, size_t length);
+    void warnUnknown(const char* p);
     void loseFlags();
     NetCfg* netFor(uint16_t number);
     NetCfg* statementNet(tokenizer& tokens, char* p, char* work);
@@ -119,7 +132,9 @@ private:
     dynArr<Implied> Implies;
     dynArr<NetCfg> Net;
     mutable const NetCfg* lastNet = nullptr;  // the last network getNetCfg found
-    const Reading* reading;   // innermost file being read, while loading
+    ConfigOptions opts;
+    IncludeChain* chain = nullptr;  // the files being read, while loading
+    bool mainMissing = false;
 };
 
 #endif

@@ -3,20 +3,48 @@
 // orvekMain and the current zone and network carry state from line to line.
 #include "Orvek.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "Config.h"
+#include "options.h"
+#include "output.h"
 #include "regexp.h"
 #include "textstream.h"
 #include "tokenizer.h"
 
 Config* cfg = nullptr;
 
+namespace {
+
+// How an error of the pattern engine ends the run. The compatible call ends
+// with status 1 and the bare message; a call with options ends with status 2,
+// and in the gnu and json formats the message names the file and line of the
+// statement or entry being worked on.
+struct EngineErrors {
+    int status = 1;
+    bool located = false;
+};
+EngineErrors engineErrors;
+
+// What the entry check has learnt of the address of the current segment: a
+// part of an entry's address is known once a valid Zone (zone and net),
+// Region or Host (net) line has given it.
+struct Segment {
+    bool zoneKnown = false;
+    bool netKnown = false;
+};
+Segment segment;
+
+}  // namespace
+
 void regerr(char* s) {
-    std::fprintf(stderr, "regexp(3): %s", s);
-    std::exit(1);
+    output::flush();  // what was checked before the error is not lost
+    if (engineErrors.located) std::fprintf(stderr, "%s: regexp(3): %s\n", reportPlaceName(), s);
+    else std::fprintf(stderr, "regexp(3): %s", s);
+    std::exit(engineErrors.status);
 }
 
 void ndlStr::print() {
@@ -103,8 +131,10 @@ void checkNumber(ndlStr& e, const char* field) {
     if (is(e.Prefix, "Zone")) {
         ndlStr::currNet = number;
         ndlStr::currZone = number;
+        segment.zoneKnown = segment.netKnown = true;
     } else if (is(e.Prefix, "Region") || is(e.Prefix, "Host")) {
         ndlStr::currNet = number;
+        segment.netKnown = true;
     } else {
         e.Number = number;
     }
@@ -215,32 +245,131 @@ boolean ndlStr::parse(char* input) {
     return 1;
 }
 
+// ---- The run ------------------------------------------------------------------
+
 namespace {
 
-// Standard output is written through one large buffer; the reports and the
-// echo share it, so their order is kept.
-char stdoutBuffer[1 << 16];
+constexpr char banner[] = "Orvek v.00.00alpha\n";
+constexpr char stdinName[] = "(standard input)";
 
 void echo(const char* line, size_t len) {
-    std::fputs("\n\n", stdout);
-    std::fwrite(line, 1, len, stdout);
+    output::write("\n\n", 2);
+    output::write(line, len);
+}
+
+// What one run has done so far.
+struct Run {
+    const Options& options;
+    RunTotals totals{};
+    bool incomplete = false;  // a file could not be read: status 2
+};
+
+// Every segment starts from nothing: a fresh record, the initial zone and
+// net, and no part of the address known.
+void startSegment(ndlStr& record) {
+    record = ndlStr{};
+    ndlStr::currZone = 2;
+    ndlStr::currNet = 50;
+    segment = Segment{};
+}
+
+EntryAddress addressOf(const ndlStr& e) {
+    return EntryAddress{ndlStr::currZone, ndlStr::currNet, e.Number, segment.zoneKnown, segment.netKnown,
+                        e.Number != 65535};
+}
+
+void cannotRead(Run& run, const char* name, int error) {
+    output::flush();  // the message follows what was written before it
+    std::fprintf(stderr, "orvek: %s: %s\n", name, std::strerror(error));
+    run.incomplete = true;
+}
+
+// Checks one segment: every piece of every line is echoed (in the echo
+// format) and checked as an entry. A line's number is shared by its pieces.
+void checkSegment(Run& run, TextReader& in, const char* name) {
+    static ndlStr record{};
+    startSegment(record);
+    bool echoing = reportFormat() == ReportFormat::echo;
+    char buff[lineBufferSize];
+    unsigned long line = 1;
+    bool inLine = false;  // the last piece ended inside its line
+    long len;
+    while ((len = in.readLine(buff, sizeof buff)) >= 0) {
+        auto n = static_cast<size_t>(len);
+        reportPlace(name, line, buff, n);
+        if (echoing) echo(buff, n);
+        if (buff[0] != ';') ++run.totals.entries;
+        reportEntryBegin();
+        record.parse(buff);
+        reportEntryEnd(addressOf(record));
+        inLine = buff[n - 1] != '\n';
+        if (!inLine) ++line;
+    }
+    run.totals.lines += line - 1 + (inLine ? 1 : 0);
+    ++run.totals.files;
+    reportPlace(nullptr, 0, nullptr, 0);
+    if (in.readError() != 0) cannotRead(run, name, in.readError());
+}
+
+void checkFile(Run& run, const char* name) {
+    if (std::strcmp(name, "-") == 0) {
+        TextReader in(stdin, false);
+        checkSegment(run, in, stdinName);
+        return;
+    }
+    int error = 0;
+    std::unique_ptr<TextReader> in = TextReader::openInput(name, error);
+    if (in == nullptr) {
+        cannotRead(run, name, error);
+        return;
+    }
+    checkSegment(run, *in, name);
+}
+
+// The status of a call with options: 2 when the check could not be done in
+// full, 1 when anything was reported, 0 otherwise.
+int statusOf(const Run& run) {
+    if (run.incomplete || cfg == nullptr || cfg->mainFileMissing() || reportCount(ERR_CFG_OPEN) > 0) return 2;
+    return reportTotal() > 0 ? 1 : 0;
+}
+
+int checkConfigOnly() {
+    output::flush();
+    if (cfg == nullptr || cfg->mainFileMissing()) return 2;
+    return reportTotal() + warningTotal() > 0 ? 1 : 0;
 }
 
 }  // namespace
 
-int orvekMain(int, char**) {
-    std::setvbuf(stdout, stdoutBuffer, _IOFBF, sizeof stdoutBuffer);
-    set_regerror_func(regerr);
-    std::fputs("Orvek v.00.00alpha\n", stderr);
-    cfg = new (std::nothrow) Config("Orvek.cfg");
-
-    static ndlStr str{};
-    char buff[lineBufferSize];
-    TextReader in(stdin, false);
-    long len;
-    while ((len = in.readLine(buff, sizeof buff)) >= 0) {
-        echo(buff, static_cast<size_t>(len));
-        str.parse(buff);
+int orvekMain(int argc, char** argv) {
+    Options options;
+    switch (readCommandLine(argc, argv, options)) {
+    case CommandLine::run: break;
+    case CommandLine::done: return 0;
+    case CommandLine::usage: return 2;
     }
-    return 0;
+    ReportFormat format = options.checkConfig ? ReportFormat::gnu : options.format;
+    engineErrors.status = options.compatible ? 1 : 2;
+    engineErrors.located = format != ReportFormat::echo;
+    set_regerror_func(regerr);
+    if (format == ReportFormat::echo && !options.quiet) std::fputs(banner, stderr);
+    reportSetup(format, !options.quiet);
+    ConfigOptions load;
+    load.besideIncluder = options.configGiven;
+    load.check = options.checkConfig;
+    cfg = new (std::nothrow) Config(options.config, load);
+    if (options.checkConfig) return checkConfigOnly();
+
+    Run run{options};
+    if (options.nFiles == 0) {
+        TextReader in(stdin, false);
+        checkSegment(run, in, stdinName);
+    }
+    for (int i = 0; i < options.nFiles; ++i) checkFile(run, options.files[i]);
+
+    run.totals.status = options.compatible ? (run.incomplete ? 2 : 0) : statusOf(run);
+    if (format == ReportFormat::json) writeJsonSummary(run.totals);
+    output::flush();
+    if (options.summary) writeSummary(run.totals);
+    return run.totals.status;
 }

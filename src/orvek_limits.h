@@ -30,6 +30,13 @@ constexpr std::size_t nameBufferSize = fieldBufferSize;
 constexpr std::size_t phoneBufferSize = fieldBufferSize;
 constexpr std::size_t flagsBufferSize = 2 * lineBufferSize + 2;
 
+// In the gnu and json formats the reports of one entry are held until its
+// check ends. One 199-character piece has at most 199 fields, and each field
+// gives at most two reports, so this many never run out; a reason is a field
+// or a flag name (at most 199 characters) or a statement text (at most 99).
+constexpr std::size_t heldReportsMax = 2 * lineBufferSize;
+constexpr std::size_t heldReasonSize = lineBufferSize + 1;
+
 // ---- The configuration ------------------------------------------------------
 
 // One line of a configuration file: at most 399 characters a read; the rest
@@ -50,11 +57,27 @@ constexpr std::size_t netsInitial = 100, netsStep = 50;       // one record per 
 constexpr std::size_t pvtsInitial = 10, pvtsStep = 5;         // private nodes of a network
 constexpr std::size_t prefixesInitial = 5, prefixesStep = 5;  // phone rules of a network
 
+// Bounds on the work of one load, far above any real configuration (a
+// zone's shared flag file and a net's rules come to a few files and a few
+// thousand statements), so that a few hundred bytes that include each other
+// over and over cannot load for minutes or fill the memory: at most this
+// many include statements are followed, and at most this many statements
+// are loaded (beyond them: one error 01, and the load goes on without).
+constexpr std::size_t maxIncludes = 1000;
+constexpr std::size_t maxStatements = 100000;
+// Configuration files are small; a small block keeps a deep chain of open
+// includes cheap (each open file holds one).
+constexpr std::size_t cfgReadBlockSize = 4096;
+
 // ---- Reading text -----------------------------------------------------------
 
 // Input is read in blocks of this size, one held at a time, so memory does
 // not grow with the length of a line or of the input.
 constexpr std::size_t readBlockSize = 64 * 1024;
+
+// Standard output is written through one buffer of this size: few writes for
+// the echo of a large list, and little memory.
+constexpr std::size_t outputBufferSize = 64 * 1024;
 
 // ---- The pattern engine -----------------------------------------------------
 

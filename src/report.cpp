@@ -1,14 +1,49 @@
-// The report line, on standard output. Its own unit, so that the
-// configuration and the entry check both report through it without either
-// depending on the other.
+// The reports in their three formats, their counts and the summary of a run;
+// see report.h. Every byte goes through the output buffer (output.h), so the
+// reports keep their place among the echoed lines.
 #include "report.h"
 
-#include <cstddef>
 #include <cstdio>
+#include <cstring>
+#include <string>
 
-// "***Error %02d -- %s\n", written without a format call: a faulty list
+#include "orvek_limits.h"
+#include "output.h"
+
+namespace {
+
+// Codes run from 0 to 999; a count for each.
+constexpr int codeCount = 1000;
+
+// A report held until its entry's check ends. The reason is copied: it often
+// lives in a buffer that the next field overwrites.
+struct Held {
+    int code;
+    char reason[heldReasonSize];
+};
+
+// The reporting state of the run: its format, the place of the reports being
+// made, the reports held for the current entry, and the counts.
+struct Reporting {
+    ReportFormat format = ReportFormat::echo;
+    bool traces = true;
+    const char* file = nullptr;
+    unsigned long line = 0;
+    const char* text = nullptr;
+    std::size_t textLen = 0;
+    bool holding = false;
+    Held held[heldReportsMax];
+    std::size_t nHeld = 0;
+    unsigned long counts[codeCount] = {};
+    unsigned long total = 0;
+    unsigned long warnings = 0;
+    std::string placeName;
+};
+Reporting state;
+
+// The code with at least two digits, without a format call: a faulty list
 // gives a report for every few lines.
-void toLog(int code, const char* reason) {
+void writeCode(int code) {
     char digits[12];
     std::size_t n = 0;
     if (code < 0 || code > 999) {
@@ -18,10 +53,282 @@ void toLog(int code, const char* reason) {
         digits[n++] = static_cast<char>('0' + code / 10 % 10);
         digits[n++] = static_cast<char>('0' + code % 10);
     }
-    std::fputs("***Error ", stdout);
-    std::fwrite(digits, 1, n, stdout);
-    std::fputs(" -- ", stdout);
-    std::fputs(reason, stdout);
-    std::putc('\n', stdout);
+    output::write(digits, n);
 }
 
+void writeNumber(unsigned long n) {
+    char digits[24];
+    int len = std::snprintf(digits, sizeof digits, "%lu", n);
+    output::write(digits, static_cast<std::size_t>(len));
+}
+
+// A reason as one line: an implication's reason keeps the line end of its
+// statement, which the located formats leave out.
+std::size_t reasonLength(const char* reason) { return std::strcspn(reason, "\n"); }
+
+// "FILE:LINE" (or "FILE" for the file as a whole).
+void writePlace() {
+    output::text(state.file != nullptr ? state.file : "orvek");
+    if (state.line != 0) {
+        output::put(':');
+        writeNumber(state.line);
+    }
+}
+
+void writeAddressPart(bool known, uint16_t n) {
+    if (known) writeNumber(n);
+    else output::put('?');
+}
+
+void writeAddress(const EntryAddress& a) {
+    writeAddressPart(a.zoneKnown, a.zone);
+    output::put(':');
+    writeAddressPart(a.netKnown, a.net);
+    output::put('/');
+    writeAddressPart(a.nodeKnown, a.node);
+}
+
+// ---- JSON ---------------------------------------------------------------------
+
+// A JSON string of `n` bytes. Nodelists are 8-bit text of no declared
+// encoding: each byte 0x80-0xFF becomes the character U+0080-U+00FF, so
+// nothing is lost and every line is valid UTF-8.
+void writeJsonString(const char* s, std::size_t n) {
+    static const char hex[] = "0123456789abcdef";
+    output::put('"');
+    for (std::size_t i = 0; i < n; ++i) {
+        auto c = static_cast<unsigned char>(s[i]);
+        if (c == '"' || c == '\\') {
+            output::put('\\');
+            output::put(static_cast<char>(c));
+        } else if (c == '\n') {
+            output::write("\\n", 2);
+        } else if (c == '\t') {
+            output::write("\\t", 2);
+        } else if (c < 0x20 || c == 0x7F) {
+            char esc[6] = {'\\', 'u', '0', '0', hex[c >> 4], hex[c & 15]};
+            output::write(esc, sizeof esc);
+        } else if (c >= 0x80) {
+            output::put(static_cast<char>(0xC0 | (c >> 6)));
+            output::put(static_cast<char>(0x80 | (c & 0x3F)));
+        } else {
+            output::put(static_cast<char>(c));
+        }
+    }
+    output::put('"');
+}
+
+void writeJsonText(const char* s) { writeJsonString(s, std::strlen(s)); }
+
+// The text of the current place without its line end, or null.
+void writeJsonEntry() {
+    if (state.text == nullptr) {
+        output::text("null");
+        return;
+    }
+    std::size_t n = state.textLen;
+    if (n > 0 && state.text[n - 1] == '\n') --n;
+    writeJsonString(state.text, n);
+}
+
+void writeJsonReport(int code, const char* reason, const EntryAddress* address) {
+    output::text("{\"file\":");
+    if (state.file != nullptr) writeJsonText(state.file);
+    else output::text("null");
+    output::text(",\"line\":");
+    if (state.line != 0) writeNumber(state.line);
+    else output::text("null");
+    output::text(",\"address\":");
+    if (address != nullptr) {
+        output::put('"');
+        writeAddress(*address);
+        output::put('"');
+    } else {
+        output::text("null");
+    }
+    output::text(",\"code\":");
+    writeNumber(static_cast<unsigned long>(code));
+    output::text(",\"reason\":");
+    writeJsonString(reason, reasonLength(reason));
+    output::text(",\"entry\":");
+    writeJsonEntry();
+    output::text("}\n");
+}
+
+// ---- The report line in each format -------------------------------------------
+
+void writeEcho(int code, const char* reason) {
+    output::write("***Error ", 9);
+    writeCode(code);
+    output::write(" -- ", 4);
+    output::text(reason);
+    output::put('\n');
+}
+
+void writeGnu(int code, const char* reason, const EntryAddress* address) {
+    writePlace();
+    output::write(": error ", 8);
+    writeCode(code);
+    output::write(": ", 2);
+    std::size_t n = reasonLength(reason);
+    output::write(reason, n);
+    if (address != nullptr) {
+        if (n > 0) output::put(' ');
+        output::put('[');
+        writeAddress(*address);
+        output::put(']');
+    }
+    output::put('\n');
+}
+
+void writeReport(int code, const char* reason, const EntryAddress* address) {
+    switch (state.format) {
+    case ReportFormat::echo:
+        writeEcho(code, reason);
+        break;
+    case ReportFormat::gnu:
+        writeGnu(code, reason, address);
+        break;
+    case ReportFormat::json:
+        writeJsonReport(code, reason, address);
+        break;
+    }
+}
+
+void count(int code) {
+    if (code >= 0 && code < codeCount) ++state.counts[code];
+    ++state.total;
+}
+
+}  // namespace
+
+const char* errorMeaning(int code) {
+    switch (code) {
+    case ERR_CFG_OPEN: return "a configuration file cannot be opened";
+    case ERR_CFG_STATEMENT: return "a configuration statement is malformed";
+    case ERR_CFG_MEMORY: return "memory ran out while loading the configuration";
+    case ERR_FIELD_SYNTAX: return "a field has bad syntax";
+    case ERR_FLAG_ILLEGAL: return "a flag is not legal";
+    case ERR_IMPLIES: return "the flags break an implication rule";
+    case ERR_PVT_ILLEGAL: return "a private entry is not allowed";
+    case ERR_PHONE_ILLEGAL: return "the phone is not legal in its net";
+    default: return nullptr;
+    }
+}
+
+void reportSetup(ReportFormat format, bool traces) {
+    state.format = format;
+    state.traces = traces;
+}
+
+ReportFormat reportFormat() { return state.format; }
+
+void reportPlace(const char* file, unsigned long line, const char* text, std::size_t len) {
+    state.file = file;
+    state.line = line;
+    state.text = text;
+    state.textLen = len;
+}
+
+const char* reportPlaceName() {
+    state.placeName.clear();
+    if (state.file != nullptr) {
+        state.placeName = state.file;
+        if (state.line != 0) state.placeName += ':' + std::to_string(state.line);
+    }
+    return state.placeName.c_str();
+}
+
+void reportEntryBegin() {
+    state.holding = state.format != ReportFormat::echo;
+    state.nHeld = 0;
+}
+
+void reportEntryEnd(const EntryAddress& address) {
+    for (std::size_t i = 0; i < state.nHeld; ++i) writeReport(state.held[i].code, state.held[i].reason, &address);
+    state.nHeld = 0;
+    state.holding = false;
+}
+
+void toLog(int code, const char* reason) {
+    count(code);
+    if (!state.holding) {
+        writeReport(code, reason, nullptr);
+        return;
+    }
+    if (state.nHeld == heldReportsMax) return;  // cannot happen: see the limit
+    Held& h = state.held[state.nHeld++];
+    h.code = code;
+    std::size_t n = std::strlen(reason);
+    if (n >= sizeof h.reason) n = sizeof h.reason - 1;
+    std::memcpy(h.reason, reason, n);
+    h.reason[n] = '\0';
+}
+
+void toTrace(const char* head, const char* rest) {
+    if (state.format != ReportFormat::echo || !state.traces) return;
+    output::text(head);
+    output::text(rest);
+    output::put('\n');
+}
+
+void toWarn(const char* text) {
+    ++state.warnings;
+    writePlace();
+    output::write(": warning: ", 11);
+    output::text(text);
+    output::put('\n');
+}
+
+unsigned long reportCount(int code) { return code >= 0 && code < codeCount ? state.counts[code] : 0; }
+unsigned long reportTotal() { return state.total; }
+unsigned long warningTotal() { return state.warnings; }
+
+// ---- The summary ----------------------------------------------------------------
+
+namespace {
+
+const char* verdict(const RunTotals& t) { return t.status == 0 ? "PASS" : "FAIL"; }
+
+}  // namespace
+
+void writeSummary(const RunTotals& t) {
+    std::fprintf(stderr, "orvek: %lu file%s, %lu line%s, %lu entr%s, %lu report%s\n", t.files,
+                 t.files == 1 ? "" : "s", t.lines, t.lines == 1 ? "" : "s", t.entries,
+                 t.entries == 1 ? "y" : "ies", state.total, state.total == 1 ? "" : "s");
+    for (int code = 0; code < codeCount; ++code) {
+        if (state.counts[code] == 0) continue;
+        const char* meaning = errorMeaning(code);
+        std::fprintf(stderr, "orvek: %8lu  error %02d  %s\n", state.counts[code], code,
+                     meaning != nullptr ? meaning : "");
+    }
+    if (t.status == 2) std::fputs("orvek: the check could not be done in full\n", stderr);
+    std::fprintf(stderr, "orvek: %s\n", verdict(t));
+}
+
+void writeJsonSummary(const RunTotals& t) {
+    output::text("{\"summary\":{\"files\":");
+    writeNumber(t.files);
+    output::text(",\"lines\":");
+    writeNumber(t.lines);
+    output::text(",\"entries\":");
+    writeNumber(t.entries);
+    output::text(",\"reports\":");
+    writeNumber(state.total);
+    output::text(",\"codes\":{");
+    bool first = true;
+    for (int code = 0; code < codeCount; ++code) {
+        if (state.counts[code] == 0) continue;
+        if (!first) output::put(',');
+        first = false;
+        output::put('"');
+        writeNumber(static_cast<unsigned long>(code));
+        output::text("\":");
+        writeNumber(state.counts[code]);
+    }
+    output::text("},\"status\":");
+    writeNumber(static_cast<unsigned long>(t.status));
+    output::text(",\"result\":\"");
+    output::text(verdict(t));
+    output::text("\"}}\n");
+}

@@ -1,7 +1,19 @@
-// The report line every check writes, and its codes. A leaf header: the
-// configuration reports through it as well as the entry check.
+// The reports every check writes, and their codes. A report is a code and a
+// reason; where it goes and how it looks depends on the format of the run:
+//  - echo (the default): "***Error %02d -- %s\n" on standard output, right
+//    where it is made, under the echo of its line;
+//  - gnu: "FILE:LINE: error %02d: REASON [Z:N/F]", one a line;
+//  - json: one JSON object a line.
+// In the gnu and json formats the reports of an entry are held until its
+// check ends, so that they carry the address the whole line gave.
+//
+// A leaf unit: the configuration reports through it as well as the entry
+// check, and it knows neither.
 #ifndef ORVEK_REPORT_H
 #define ORVEK_REPORT_H
+
+#include <cstddef>
+#include <cstdint>
 
 // Codes of the report line; 2 and 5 to 101 are not used.
 enum ErrorCode : int {
@@ -15,7 +27,60 @@ enum ErrorCode : int {
     ERR_PHONE_ILLEGAL = 106, // the phone is not legal in the current network
 };
 
-/// Prints the report line "***Error %02d -- %s\n" on standard output.
+/// What a code means, in a few words (for the summary); null for no code.
+const char* errorMeaning(int code);
+
+/// The forms a report can take.
+enum class ReportFormat { echo, gnu, json };
+
+/// Sets the form of every later report, and whether the trace lines of
+/// loading are written (they are in the echo format only).
+void reportSetup(ReportFormat format, bool traces);
+ReportFormat reportFormat();
+
+/// Reports made from here on belong to line `line` of `file` (0: the file as
+/// a whole), whose text is the `len` bytes at `text` (the text may be null).
+/// The texts must stay valid until the place changes.
+void reportPlace(const char* file, unsigned long line, const char* text, std::size_t len);
+/// The file and line of the current place ("FILE:LINE", or "FILE"), for
+/// messages of the run itself; empty before any place was set.
+const char* reportPlaceName();
+
+/// Where the entry of the current place stands in the list; each part that the
+/// list has not given yet is unknown and shows as "?".
+struct EntryAddress {
+    uint16_t zone, net, node;
+    bool zoneKnown, netKnown, nodeKnown;
+};
+/// The check of the entry at the current place begins: in the gnu and json
+/// formats its reports are held from here on.
+void reportEntryBegin();
+/// The check ends: the held reports are written, each with `address`.
+void reportEntryEnd(const EntryAddress& address);
+
+/// Reports `code` with `reason` at the current place.
 void toLog(int code, const char* reason);
+/// A trace line of loading, `head` then `rest` and a newline; written only
+/// in the echo format with traces on.
+void toTrace(const char* head, const char* rest);
+/// A warning of --check-config at the current place: "FILE:LINE: warning: TEXT".
+void toWarn(const char* text);
+
+/// Reports made so far with `code`, and in all.
+unsigned long reportCount(int code);
+unsigned long reportTotal();
+/// Warnings made so far.
+unsigned long warningTotal();
+
+/// What one run went through, for its summary.
+struct RunTotals {
+    unsigned long files, lines, entries;
+    int status;  // the exit status the run ends with
+};
+/// The summary of -s, on standard error: the totals, the reports by code
+/// with their meaning, and PASS or FAIL.
+void writeSummary(const RunTotals& totals);
+/// The last object of the json format: the same, as one JSON object.
+void writeJsonSummary(const RunTotals& totals);
 
 #endif

@@ -1,6 +1,11 @@
 // Block-wise text reader; see textstream.h for the rules it applies.
 #include "textstream.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstring>
 #include <new>
 
@@ -10,8 +15,8 @@ constexpr unsigned char ctrlZ = 0x1A;
 
 // Without memory for the block the reader delivers nothing: it reads as an
 // empty input rather than ending the process.
-TextReader::TextReader(std::FILE* f, bool closeAtEnd)
-    : file(f), owned(closeAtEnd), block(new (std::nothrow) unsigned char[blockSize]) {
+TextReader::TextReader(std::FILE* f, bool closeAtEnd, size_t bytes)
+    : file(f), owned(closeAtEnd), blockBytes(bytes), block(new (std::nothrow) unsigned char[bytes]) {
     if (block == nullptr) ended = true;
 }
 
@@ -35,11 +40,57 @@ std::unique_ptr<TextReader> TextReader::open(const char* name) {
     return reader;
 }
 
+std::unique_ptr<TextReader> TextReader::openInput(const char* name, int& error) {
+    std::FILE* f = std::fopen(name, "rb");
+    if (f == nullptr) {
+        error = errno;
+        return nullptr;
+    }
+    std::unique_ptr<TextReader> reader(new (std::nothrow) TextReader(f, true));
+    if (reader == nullptr) {
+        error = ENOMEM;
+        std::fclose(f);
+    }
+    return reader;
+}
+
+std::unique_ptr<TextReader> TextReader::openRegular(const char* name, size_t block, FileId& id, int& error) {
+    int fd = ::open(name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        error = errno;
+        return nullptr;
+    }
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+        ::close(fd);
+        return nullptr;
+    }
+    int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    std::FILE* f = ::fdopen(fd, "rb");
+    if (f == nullptr) {
+        error = errno;
+        ::close(fd);
+        return nullptr;
+    }
+    std::unique_ptr<TextReader> reader(new (std::nothrow) TextReader(f, true, block));
+    if (reader == nullptr) {
+        error = ENOMEM;
+        std::fclose(f);
+        return nullptr;
+    }
+    id = FileId{st.st_dev, st.st_ino};
+    return reader;
+}
+
 bool TextReader::fill() {
     if (ended) return false;
     pos = 0;
-    len = std::fread(block.get(), 1, blockSize, file);
+    errno = 0;
+    len = std::fread(block.get(), 1, blockBytes, file);
     if (len == 0) {
+        if (std::ferror(file)) failure = errno != 0 ? errno : EIO;
         ended = true;  // end of file or read error: both end the input
         if (owned) {
             std::fclose(file);  // a file is not read again after its end

@@ -17,30 +17,55 @@
 #ifndef ORVEK_TEXTSTREAM_H
 #define ORVEK_TEXTSTREAM_H
 
+#include <sys/types.h>
+
 #include <cstddef>
 #include <cstdio>
 #include <memory>
 
 #include "orvek_limits.h"
 
+/// The identity of an open file: the same file has the same identity under
+/// any name.
+struct FileId {
+    dev_t dev;
+    ino_t ino;
+    bool operator==(const FileId&) const = default;
+};
+
 class TextReader {
 public:
-    /// Reads from an open stream; with `closeAtEnd` the stream is closed at its end or by the destructor.
-    TextReader(std::FILE* f, bool closeAtEnd);
+    /// Reads from an open stream in blocks of `block` bytes; with `closeAtEnd`
+    /// the stream is closed at its end or by the destructor.
+    TextReader(std::FILE* f, bool closeAtEnd, size_t block = blockSize);
     ~TextReader();
     TextReader(const TextReader&) = delete;
     TextReader& operator=(const TextReader&) = delete;
 
     /// Opens the file `name` for reading; null when it cannot be opened or is a directory.
     static std::unique_ptr<TextReader> open(const char* name);
+    /// Opens the input file `name` (anything that can be read: a file, a
+    /// FIFO, a device); null with the errno in `error` when it cannot be
+    /// opened. A directory opens, and its first read fails (readError).
+    static std::unique_ptr<TextReader> openInput(const char* name, int& error);
+    /// Opens `name` only if it is a regular file, without blocking on the way
+    /// (a FIFO, a device, a directory or a socket is refused before anything
+    /// is read from it), and gives its identity. Null when it cannot be
+    /// opened or is no regular file; `error` then holds the reason (an errno).
+    static std::unique_ptr<TextReader> openRegular(const char* name, size_t block, FileId& id, int& error);
+
+    /// The errno of a read that failed, or 0: a failed read ends the input
+    /// like its end does, and only this tells them apart.
+    int readError() const { return failure; }
+
+    /// The block size of standard input and of input files.
+    static constexpr size_t blockSize = readBlockSize;
 
     /// Reads one piece into `buf`: at most size - 1 characters, up to and
     /// including a newline, then a NUL. Returns the number of characters
     /// stored, or -1 when nothing was left to read. `size` must be at least 2.
     long readLine(char* buf, size_t size);
 
-    /// Block size of every read from the underlying stream.
-    static constexpr size_t blockSize = readBlockSize;
 
 private:
     bool fill();
@@ -50,6 +75,8 @@ private:
     std::FILE* file;
     bool owned;
     bool ended = false;  // end of the stream, a read error or a Ctrl-Z was met
+    int failure = 0;     // errno of a failed read
+    size_t blockBytes;
     std::unique_ptr<unsigned char[]> block;
     size_t pos = 0;
     size_t len = 0;

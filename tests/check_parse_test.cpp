@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "Config.h"
+#include "output.h"
 #include "Orvek.h"
 #include "regexp.h"
 
@@ -47,6 +48,7 @@ protected:
         cfgPath = path;
         testing::internal::CaptureStdout();
         owned = std::make_unique<Config>(path);
+        output::flush();
         std::fflush(stdout);
         testing::internal::GetCapturedStdout();
         cfg = owned.get();
@@ -57,6 +59,7 @@ protected:
         std::string copy = line;
         testing::internal::CaptureStdout();
         boolean r = entry.parse(copy.data());
+        output::flush();
         std::fflush(stdout);
         if (result != nullptr) *result = r;
         EXPECT_EQ(copy, line) << "parse changed its input";

@@ -18,6 +18,7 @@
 #include <string>
 
 #include "Config.h"
+#include "output.h"
 #include "Orvek.h"
 
 namespace {
@@ -105,6 +106,7 @@ protected:
 std::string loadPrinting(const char* name, std::unique_ptr<Config>* cfg) {
     testing::internal::CaptureStdout();
     *cfg = std::make_unique<Config>(name);
+    output::flush();
     std::fflush(stdout);
     return testing::internal::GetCapturedStdout();
 }
@@ -198,6 +200,7 @@ TEST_F(ConfigMemory, NoAllocationFailureCrashesTheLoad) {
             ndlStr::currNet = net;
         }
         allocationsLeft = -1;
+        output::flush();
         std::fflush(stdout);
         return testing::internal::GetCapturedStdout();
     };

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "Config.h"
+#include "output.h"
 #include "Orvek.h"
 
 namespace {
@@ -51,6 +52,7 @@ protected:
         cfg.reset();
         testing::internal::CaptureStdout();
         cfg = std::make_unique<Config>(name);
+        output::flush();
         std::fflush(stdout);
         return testing::internal::GetCapturedStdout();
     }
@@ -58,6 +60,7 @@ protected:
     std::string implies(const char* flags, boolean* result) {
         testing::internal::CaptureStdout();
         *result = cfg->testImplies(flags);
+        output::flush();
         std::fflush(stdout);
         return testing::internal::GetCapturedStdout();
     }

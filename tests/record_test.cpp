@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "Orvek.h"
+#include "output.h"
 
 TEST(Record, PrintOfAFreshRecord) {
     ndlStr fresh{};
@@ -32,6 +33,7 @@ TEST(Report, CodeHasAtLeastTwoDigits) {
         SCOPED_TRACE(r.code);
         testing::internal::CaptureStdout();
         toLog(r.code, r.reason);
+        output::flush();
         std::fflush(stdout);
         EXPECT_EQ(testing::internal::GetCapturedStdout(), r.line);
     }

@@ -1,0 +1,141 @@
+// The chain of configuration files; see includes.h.
+#include "includes.h"
+
+#include <cstring>
+#include <new>
+
+#include "orvek_limits.h"
+#include "report.h"
+
+// One file being read: its reader, the name it was opened by (the place of
+// its reports), the name as written (the reason of its error 01), its
+// identity and the number of the line the next piece belongs to.
+struct IncludeChain::Reading {
+    std::unique_ptr<TextReader> in;
+    std::string path;
+    std::string shown;
+    FileId id;
+    unsigned long line = 1;
+    bool cut = false;  // its last piece ended at the read limit, inside a line
+};
+
+namespace {
+
+// The standard library reports exhausted memory by throwing; here that
+// becomes a false result, so that a name that cannot be stored counts as a
+// file that cannot be read.
+template <class Build>
+bool built(Build&& build) {
+    try {
+        build();
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
+}  // namespace
+
+IncludeChain::IncludeChain(bool besideIncluder) : beside(besideIncluder) {}
+IncludeChain::~IncludeChain() = default;
+
+bool IncludeChain::isOpen(const FileId& id) const {
+    for (const auto& r : chain)
+        if (r->id == id) return true;
+    return false;
+}
+
+bool IncludeChain::open(const char* path, const char* shown) {
+    FileId id{};
+    int error = 0;
+    std::unique_ptr<TextReader> in = TextReader::openRegular(path, cfgReadBlockSize, id, error);
+    if (in == nullptr || isOpen(id)) {  // missing, no regular file, or a cycle
+        toLog(ERR_CFG_OPEN, shown);
+        return false;
+    }
+    auto r = std::unique_ptr<Reading>(new (std::nothrow) Reading);
+    if (r == nullptr || !built([&] {
+            r->path = path;
+            r->shown = shown;
+            chain.reserve(chain.size() + 1);
+        })) {
+        toLog(ERR_CFG_OPEN, shown);
+        return false;
+    }
+    r->in = std::move(in);
+    r->id = id;
+    chain.push_back(std::move(r));  // room was reserved: no allocation here
+    return true;
+}
+
+bool IncludeChain::start(const char* name) { return open(name, name); }
+
+// A relative name beside the file that includes it: the folder part of that
+// file's path, then the name.
+std::string IncludeChain::besideTop(const char* name) const {
+    std::string path;
+    if (!beside || chain.empty() || name[0] == '/') {
+        path = name;
+        return path;
+    }
+    const std::string& includer = chain.back()->path;
+    std::size_t slash = includer.rfind('/');
+    if (slash != std::string::npos) path.assign(includer, 0, slash + 1);
+    path += name;
+    return path;
+}
+
+void IncludeChain::include(const char* name) {
+    if (includesSpent) return;
+    if (includes == maxIncludes) {
+        includesSpent = true;
+        toLog(ERR_CFG_OPEN, name);
+        return;
+    }
+    ++includes;
+    std::string path;
+    if (!built([&] { path = besideTop(name); })) {
+        toLog(ERR_CFG_OPEN, name);
+        return;
+    }
+    open(path.c_str(), name);
+}
+
+bool IncludeChain::countStatement() {
+    if (statementsSpent) return false;
+    if (statements < maxStatements) {
+        ++statements;
+        return true;
+    }
+    statementsSpent = true;
+    toLog(ERR_CFG_OPEN, chain.empty() ? "" : chain.back()->shown.c_str());
+    abandon();
+    return false;
+}
+
+// The place of later reports must not name a file that is gone.
+void IncludeChain::abandon() {
+    reportPlace(nullptr, 0, nullptr, 0);
+    chain.clear();
+}
+
+bool IncludeChain::nextLine(char* buf, std::size_t size) {
+    while (!chain.empty()) {
+        Reading& r = *chain.back();
+        long n = r.in->readLine(buf, size);
+        if (n < 0) {
+            if (r.in->readError() != 0) toLog(ERR_CFG_OPEN, r.shown.c_str());
+            reportPlace(nullptr, 0, nullptr, 0);
+            chain.pop_back();  // closed at its end, before the includer goes on
+            continue;
+        }
+        auto len = static_cast<std::size_t>(n);
+        continues = r.cut;
+        r.cut = buf[len - 1] != '\n' && len + 1 == size;
+        cut = r.cut;
+        reportPlace(r.path.c_str(), r.line, buf, len);
+        if (buf[len - 1] == '\n') ++r.line;
+        return true;
+    }
+    return false;
+}

@@ -1,0 +1,71 @@
+// The files of one configuration load: the main file and the chain of files
+// it includes, read line by line with the innermost file first. A loop over
+// an explicit chain, not a recursion, so no depth of includes can overflow
+// the stack; each line read becomes the place of the reports it causes.
+//
+// What it refuses, each with error 01 and the name as written:
+//  - a file that cannot be opened, or is not a regular file (a directory, a
+//    FIFO, a device, a socket: refused before anything is read from it, and
+//    without blocking in the open);
+//  - a file that is being read further up the chain (an include cycle),
+//    found by its identity, whatever name reaches it;
+//  - the include that would pass the bound on include statements, and the
+//    file whose statement would pass the bound on statements (one report
+//    each; the load goes on without it, and after the statement bound
+//    nothing more is loaded).
+#ifndef ORVEK_INCLUDES_H
+#define ORVEK_INCLUDES_H
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "textstream.h"
+
+class IncludeChain {
+public:
+    /// With `besideIncluder`, a relative include name is looked up in the
+    /// folder of the file that includes it, not in the current directory.
+    explicit IncludeChain(bool besideIncluder);
+    ~IncludeChain();
+    IncludeChain(const IncludeChain&) = delete;
+    IncludeChain& operator=(const IncludeChain&) = delete;
+
+    /// Starts the load with the main file; false (reported) when it cannot be read.
+    bool start(const char* name);
+    /// Reads the next piece of the innermost file into `buf` (at most size - 1
+    /// characters, as TextReader::readLine), going back to the including
+    /// file at each end. False when every file has ended.
+    bool nextLine(char* buf, std::size_t size);
+    /// An include statement of the current line, naming `name`.
+    void include(const char* name);
+    /// Counts one statement; false when it passes the bound (reported once),
+    /// and then the load ends.
+    bool countStatement();
+
+    /// The piece just read ended without a line end because the line was
+    /// longer than one read; its rest comes as pieces of their own.
+    bool pieceCut() const { return cut; }
+    /// The piece just read is the rest of a line that an earlier piece began.
+    bool pieceContinues() const { return continues; }
+
+private:
+    struct Reading;
+
+    bool open(const char* path, const char* shown);
+    bool isOpen(const FileId& id) const;
+    std::string besideTop(const char* name) const;
+    void abandon();
+
+    bool beside;
+    std::vector<std::unique_ptr<Reading>> chain;
+    std::size_t includes = 0;     // include statements followed
+    std::size_t statements = 0;   // statements counted
+    bool includesSpent = false;
+    bool statementsSpent = false;
+    bool cut = false;
+    bool continues = false;
+};
+
+#endif

@@ -1,0 +1,118 @@
+// Reads the command line; see options.h. The messages name the program
+// "orvek" whatever argv[0] is, so scripts and tests see one text.
+#include "options.h"
+
+#include <getopt.h>
+
+#include <cstdio>
+#include <cstring>
+
+#ifndef ORVEK_VERSION
+#define ORVEK_VERSION "unknown"
+#endif
+
+namespace {
+
+const char usageLine[] = "Usage: orvek [OPTION]... [FILE]...\n";
+
+const char helpText[] =
+    "Check FidoNet nodelist segments: each FILE (standard input when there is\n"
+    "none, or for -) against the built-in rules of the nodelist format and the\n"
+    "rules of the configuration.\n"
+    "\n"
+    "  -c, --config=FILE    the configuration (default: Orvek.cfg in the current\n"
+    "                       directory); its includes are looked up beside the file\n"
+    "                       that includes them\n"
+    "  -f, --format=FORMAT  echo (the default: every line, with its reports under\n"
+    "                       it), gnu (FILE:LINE: error NNN: REASON [Z:N/F], one\n"
+    "                       report a line) or json (JSON Lines, a summary last)\n"
+    "  -s, --summary        at the end, a summary on standard error: files, lines,\n"
+    "                       entries, reports by code, PASS or FAIL\n"
+    "  -q, --quiet          no banner and no trace lines\n"
+    "      --check-config   load the configuration only and report its problems,\n"
+    "                       unknown statements and rules that can never match\n"
+    "  -h, --help           this help, then exit\n"
+    "  -V, --version        the version, then exit\n"
+    "\n"
+    "Without any argument Orvek reads standard input with Orvek.cfg as it always\n"
+    "has. With an option or a FILE the exit status is 0 when nothing was reported,\n"
+    "1 when something was, and 2 when the check could not be done (a usage error,\n"
+    "a file that cannot be read, a pattern that does not compile, a failed write).\n"
+    "\n"
+    "Full documentation: man orvek\n";
+
+enum LongOnly { OPT_CHECK_CONFIG = 256 };
+
+const option longOptions[] = {
+    {"config", required_argument, nullptr, 'c'},
+    {"format", required_argument, nullptr, 'f'},
+    {"summary", no_argument, nullptr, 's'},
+    {"quiet", no_argument, nullptr, 'q'},
+    {"check-config", no_argument, nullptr, OPT_CHECK_CONFIG},
+    {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, 'V'},
+    {nullptr, 0, nullptr, 0},
+};
+
+CommandLine usageError() {
+    std::fputs("Try 'orvek --help' for more information.\n", stderr);
+    return CommandLine::usage;
+}
+
+bool readFormat(const char* name, ReportFormat& format) {
+    if (std::strcmp(name, "echo") == 0) format = ReportFormat::echo;
+    else if (std::strcmp(name, "gnu") == 0) format = ReportFormat::gnu;
+    else if (std::strcmp(name, "json") == 0) format = ReportFormat::json;
+    else return false;
+    return true;
+}
+
+}  // namespace
+
+CommandLine readCommandLine(int argc, char** argv, Options& o) {
+    o.compatible = argc <= 1;
+    if (o.compatible) return CommandLine::run;
+    opterr = 0;  // the messages below name the program as "orvek"
+    optind = 0;  // a full restart of getopt, for callers that read twice
+    int c;
+    while ((c = getopt_long(argc, argv, ":c:f:sqhV", longOptions, nullptr)) != -1) {
+        switch (c) {
+        case 'c':
+            o.config = optarg;
+            o.configGiven = true;
+            break;
+        case 'f':
+            if (!readFormat(optarg, o.format)) {
+                std::fprintf(stderr, "orvek: unknown format '%s' (echo, gnu or json)\n", optarg);
+                return usageError();
+            }
+            break;
+        case 's': o.summary = true; break;
+        case 'q': o.quiet = true; break;
+        case OPT_CHECK_CONFIG: o.checkConfig = true; break;
+        case 'h':
+            std::fputs(usageLine, stdout);
+            std::fputs(helpText, stdout);
+            return CommandLine::done;
+        case 'V':
+            std::fputs("orvek " ORVEK_VERSION "\n", stdout);
+            return CommandLine::done;
+        case ':':
+            if (optopt != 0) std::fprintf(stderr, "orvek: option '-%c' needs an argument\n", optopt);
+            else std::fprintf(stderr, "orvek: option '%s' needs an argument\n", argv[optind - 1]);
+            return usageError();
+        default:
+            if (optopt != 0) std::fprintf(stderr, "orvek: unknown option '-%c'\n", optopt);
+            else std::fprintf(stderr, "orvek: unknown option '%s'\n", argv[optind - 1]);
+            return usageError();
+        }
+    }
+    // getopt_long has moved the operands behind the options.
+    o.files = argv + optind;
+    o.nFiles = argc - optind;
+    if (o.checkConfig && o.nFiles > 0) {
+        std::fputs("orvek: --check-config takes no FILE\n", stderr);
+        return usageError();
+    }
+    return CommandLine::run;
+}

@@ -1,0 +1,33 @@
+// The command line: `orvek [OPTION]... [FILE]...`, read with getopt_long.
+// A call without any argument is the compatible call and keeps every byte
+// and status of the checker's original behaviour; any option or FILE makes
+// a located, scriptable run (see orvek(1)).
+#ifndef ORVEK_OPTIONS_H
+#define ORVEK_OPTIONS_H
+
+#include "report.h"
+
+struct Options {
+    bool compatible = true;          // no argument at all
+    const char* config = "Orvek.cfg";
+    bool configGiven = false;        // -c: includes are looked up beside their includer
+    ReportFormat format = ReportFormat::echo;
+    bool summary = false;            // -s
+    bool quiet = false;              // -q: no banner, no trace lines
+    bool checkConfig = false;        // --check-config
+    char** files = nullptr;          // the FILE operands; "-" is standard input
+    int nFiles = 0;                  // none: standard input
+};
+
+/// What reading the command line decided.
+enum class CommandLine {
+    run,    // go on with the options filled in
+    done,   // --help or --version was answered: status 0
+    usage,  // a usage error was reported on standard error: status 2
+};
+
+/// Reads argv into `options`; writes the help, the version or a usage error
+/// itself.
+CommandLine readCommandLine(int argc, char** argv, Options& options);
+
+#endif

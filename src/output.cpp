@@ -1,0 +1,55 @@
+// The output buffer's writes to descriptor 1; see output.h.
+#include "output.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace output {
+
+Buffer buffer;
+
+namespace {
+
+// Writes all `n` bytes or ends the run. EINTR is retried; any other failure
+// (ENOSPC, EBADF, EPIPE with SIGPIPE ignored, ...) is final.
+void writeAll(const char* p, std::size_t n) {
+    while (n > 0) {
+        ssize_t w = ::write(STDOUT_FILENO, p, n);
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) {
+            int err = w < 0 ? errno : EIO;
+            buffer.used = 0;  // nothing more is tried at exit
+            std::fprintf(stderr, "orvek: write error: %s\n", std::strerror(err));
+            std::exit(2);
+        }
+        p += w;
+        n -= static_cast<std::size_t>(w);
+    }
+}
+
+}  // namespace
+
+void spill(const char* text, std::size_t n) {
+    writeAll(buffer.data, buffer.used);
+    buffer.used = 0;
+    if (n >= sizeof buffer.data) {
+        writeAll(text, n);  // a large piece goes straight out
+    } else if (n > 0) {
+        std::memcpy(buffer.data, text, n);
+        buffer.used = n;
+    }
+}
+
+void flush() {
+    std::size_t n = buffer.used;
+    buffer.used = 0;
+    writeAll(buffer.data, n);
+}
+
+void discard() { buffer.used = 0; }
+
+}  // namespace output
