@@ -68,7 +68,11 @@ bool IncludeChain::open(const char* path, const char* shown) {
     return true;
 }
 
-bool IncludeChain::start(const char* name) { return open(name, name); }
+// The main file's report names the file itself, with no line.
+bool IncludeChain::start(const char* name) {
+    reportPlace(name, 0, nullptr, 0);
+    return open(name, name);
+}
 
 // A relative name beside the file that includes it: the folder part of that
 // file's path, then the name.

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Renders the manual page the way man(1) does and fails on any warning groff
+# Renders the manual page the way man(1) does (with tbl, which the page's
+# first line asks for) and fails on any warning groff
 # prints. -ww turns every warning category on; -z drops the output itself.
 # Usage: man_render.sh MANPAGE. Exit 77 (skipped) when groff is missing.
 set -euo pipefail
@@ -13,7 +14,7 @@ fi
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/orvek-man.XXXXXX")
 trap 'rm -rf "$tmp"' EXIT
 
-if ! groff -man -Tutf8 -ww -z "$page" 2>"$tmp/warnings"; then
+if ! groff -t -man -Tutf8 -ww -z "$page" 2>"$tmp/warnings"; then
   echo "FAIL: groff could not render $page"
   cat "$tmp/warnings"
   exit 1
@@ -26,8 +27,8 @@ fi
 
 # A page that renders silently can still have lost its structure (a stray
 # request swallowing a section); the sections a reader looks for must be there.
-groff -man -Tutf8 "$page" 2>/dev/null | sed 's/.\x08//g' >"$tmp/page.txt"
-for section in NAME SYNOPSIS DESCRIPTION CONFIGURATION PATTERNS DIAGNOSTICS "EXIT STATUS" FILES EXAMPLES; do
+groff -t -man -Tutf8 "$page" 2>/dev/null | sed 's/.\x08//g' >"$tmp/page.txt"
+for section in NAME SYNOPSIS DESCRIPTION OPTIONS CONFIGURATION PATTERNS DIAGNOSTICS "EXIT STATUS" FILES EXAMPLES; do
   if ! grep -qx "$section" "$tmp/page.txt"; then
     echo "FAIL: the rendered page has no section $section"
     exit 1
