@@ -184,7 +184,8 @@ Config::Config(const char* name, const ConfigOptions& options)
     if (!strFlagsLost && !built([&] { strFlags += ")$"; })) loseFlags();
     // The only compile of the legal-flags pattern: a bad name ends the run here,
     // after every file has been read.
-    if (!strFlagsLost) possibleFlags = new (std::nothrow) RegExp(strFlags.c_str());
+    // With --check-config a broken pattern has been reported at its statement.
+    if (!strFlagsLost && !flagsBroken) possibleFlags = new (std::nothrow) RegExp(strFlags.c_str());
     std::string().swap(strFlags);  // the text is not needed once compiled
 }
 
@@ -294,7 +295,36 @@ void Config::dive2Include(char* p) {
 
 void Config::loadFlags(char* p) {
     if (strFlagsLost) return;  // reported once already
-    if (!loadChoices(strFlags, skipBlanks(p), 2)) loseFlags();
+    char* names = skipBlanks(p);
+    if (!loadChoices(strFlags, names, 2)) {
+        loseFlags();
+        return;
+    }
+    if (opts.locate) tryFlagsSoFar(names);
+}
+
+// The legal flags form one pattern, compiled once all files are read, so a
+// bad name would be found with no statement to name. With located reports
+// the names read so far are compiled at each statement: the first statement
+// that breaks the pattern is the place of the engine's message. (The pattern
+// has at most 99 groups before it breaks, so this is a bounded number of
+// small compiles.) Once it is broken, which only --check-config lives to
+// see, each later statement is compiled on its own.
+void Config::tryFlagsSoFar(const char* names) {
+    std::string text;
+    if (!built([&] {
+            if (!flagsBroken) {
+                text = strFlags;
+            } else {
+                text = "^(";
+                appendChoices(text, names, 2);
+            }
+            text += ")$";
+        }))
+        return;
+    unsigned long before = patternErrorTotal();
+    RegExp probe(text.c_str());
+    if (patternErrorTotal() != before) flagsBroken = true;
 }
 
 // ---- Config: the "implies" statement ------------------------------------------

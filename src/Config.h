@@ -28,8 +28,13 @@ struct ConfigOptions {
     /// Relative include names are looked up beside the including file (a
     /// configuration given with -c), not in the current directory.
     bool besideIncluder = false;
+    /// Reports carry their file and line (the gnu and json formats, and
+    /// --check-config): a flag name that breaks the pattern of the legal flags
+    /// is then found at its own statement.
+    bool locate = false;
     /// --check-config: warnings about lines that are no statement, statements
-    /// run into their keyword and lines longer than one read.
+    /// run into their keyword and lines longer than one read; the load goes on
+    /// after a pattern that does not compile.
     bool check = false;
 };
 
@@ -120,6 +125,7 @@ private:
     void loadNetwork(char* p);
     void loadPvt(char* p);
     void dispatch(char* statement);
+    void tryFlagsSoFar(const char* names);
     void warnRunOn(const char* p, size_t length);
     void warnUnknown(const char* p);
     void loseFlags();
@@ -135,6 +141,7 @@ private:
     ConfigOptions opts;
     IncludeChain* chain = nullptr;  // the files being read, while loading
     bool mainMissing = false;
+    bool flagsBroken = false;  // a flags statement broke the pattern (--check-config)
 };
 
 #endif

@@ -40,6 +40,9 @@ Segment segment;
 
 }  // namespace
 
+// --check-config reports a pattern that does not compile, and goes on.
+static void collectPatternError(char* s) { toPatternError(s); }
+
 void regerr(char* s) {
     output::flush();  // what was checked before the error is not lost
     if (engineErrors.located) std::fprintf(stderr, "%s: regexp(3): %s\n", reportPlaceName(), s);
@@ -336,7 +339,7 @@ int statusOf(const Run& run) {
 int checkConfigOnly() {
     output::flush();
     if (cfg == nullptr || cfg->mainFileMissing()) return 2;
-    return reportTotal() + warningTotal() > 0 ? 1 : 0;
+    return reportTotal() + warningTotal() + patternErrorTotal() > 0 ? 1 : 0;
 }
 
 }  // namespace
@@ -351,11 +354,12 @@ int orvekMain(int argc, char** argv) {
     ReportFormat format = options.checkConfig ? ReportFormat::gnu : options.format;
     engineErrors.status = options.compatible ? 1 : 2;
     engineErrors.located = format != ReportFormat::echo;
-    set_regerror_func(regerr);
+    set_regerror_func(options.checkConfig ? collectPatternError : regerr);
     if (format == ReportFormat::echo && !options.quiet) std::fputs(banner, stderr);
     reportSetup(format, !options.quiet);
     ConfigOptions load;
     load.besideIncluder = options.configGiven;
+    load.locate = format != ReportFormat::echo;
     load.check = options.checkConfig;
     cfg = new (std::nothrow) Config(options.config, load);
     if (options.checkConfig) return checkConfigOnly();

@@ -37,6 +37,7 @@ struct Reporting {
     unsigned long counts[codeCount] = {};
     unsigned long total = 0;
     unsigned long warnings = 0;
+    unsigned long patternErrors = 0;
     std::string placeName;
 };
 Reporting state;
@@ -280,9 +281,18 @@ void toWarn(const char* text) {
     output::put('\n');
 }
 
+void toPatternError(const char* message) {
+    ++state.patternErrors;
+    writePlace();
+    output::write(": regexp(3): ", 13);
+    output::text(message);
+    output::put('\n');
+}
+
 unsigned long reportCount(int code) { return code >= 0 && code < codeCount ? state.counts[code] : 0; }
 unsigned long reportTotal() { return state.total; }
 unsigned long warningTotal() { return state.warnings; }
+unsigned long patternErrorTotal() { return state.patternErrors; }
 
 // ---- The summary ----------------------------------------------------------------
 

@@ -66,11 +66,16 @@ void toTrace(const char* head, const char* rest);
 /// A warning of --check-config at the current place: "FILE:LINE: warning: TEXT".
 void toWarn(const char* text);
 
+/// A pattern that does not compile, when the run goes on after it
+/// (--check-config): "FILE:LINE: regexp(3): MESSAGE".
+void toPatternError(const char* message);
+
 /// Reports made so far with `code`, and in all.
 unsigned long reportCount(int code);
 unsigned long reportTotal();
-/// Warnings made so far.
+/// Warnings, and patterns that did not compile, made so far.
 unsigned long warningTotal();
+unsigned long patternErrorTotal();
 
 /// What one run went through, for its summary.
 struct RunTotals {
