@@ -26,11 +26,13 @@
 #include <memory>
 #include <new>
 
+#include "built.h"
 #include "entry.h"
 #include "includes.h"
 #include "orvek_limits.h"
 #include "report.h"
 #include "textstream.h"
+#include "today.h"
 #include "tokenizer.h"
 
 namespace {
@@ -39,20 +41,6 @@ constexpr const char* blanks = " \t\r";
 
 char* skipBlanks(char* p) {
     return p + std::strspn(p, blanks);
-}
-
-// The standard string reports exhausted memory by throwing std::bad_alloc.
-// Every text or object the standard library allocates for the configuration is
-// built through here, the one place where that becomes a false result: the
-// rule being built is dropped and loading goes on.
-template <class Build>
-boolean built(Build&& build) {
-    try {
-        build();
-        return 1;
-    } catch (const std::bad_alloc&) {
-        return 0;
-    }
 }
 
 // A number token: digits only, at least one. Checked by hand rather than with
@@ -107,11 +95,31 @@ void appendImplied(std::string& dest, tokenizer& names) {
     }
 }
 
-// The trace line of a "network" statement: "%d -> %zu %s".
-void traceNetwork(uint16_t net, size_t length, const std::string& pattern) {
+// The trace line of a phone rule: "%s -> %zu %s", the owner being the
+// network number of a "network" statement or "default" for "phone_default".
+void tracePhoneRule(const char* owner, size_t length, const std::string& pattern) {
     char head[48];
-    std::snprintf(head, sizeof head, "%d -> %zu ", static_cast<int>(net), length);
+    std::snprintf(head, sizeof head, "%s -> %zu ", owner, length);
     toTrace(head, pattern.c_str());
+}
+
+// Letters compared without regard to case, the whole of both texts.
+boolean sameWord(const char* a, const char* b) {
+    for (; *a != '\0' && *b != '\0'; ++a, ++b)
+        if (std::tolower(static_cast<unsigned char>(*a)) != std::tolower(static_cast<unsigned char>(*b))) return 0;
+    return *a == *b;
+}
+
+// A baud rate token: digits with a value that a record's Speed can hold.
+boolean toBaudRate(const char* digits, int32_t& rate) {
+    if (!isAllDigits(digits)) return 0;
+    int64_t n = 0;
+    for (; *digits != '\0'; ++digits) {
+        n = n * 10 + (*digits - '0');
+        if (n > INT32_MAX) return 0;
+    }
+    rate = static_cast<int32_t>(n);
+    return 1;
 }
 
 // Whether `p` begins with the `length` characters of `keyword`, in any letter case.
@@ -189,7 +197,10 @@ Config::Config(const char* name, const ConfigOptions& options)
     std::string().swap(strFlags);  // the text is not needed once compiled
 }
 
-Config::~Config() { delete possibleFlags; }
+Config::~Config() {
+    delete possibleFlags;
+    delete phoneDefaults;
+}
 
 void Config::loseFlags() {
     strFlagsLost = 1;
@@ -240,6 +251,10 @@ void Config::dispatch(char* line) {
         {"implies", 7, &Config::loadImplies},
         {"network", 7, &Config::loadNetwork},
         {"legal_pvt", 9, &Config::loadPvt},
+        {"profile", 7, &Config::loadProfile},
+        {"pvt_domain", 10, &Config::loadPvtDomain},
+        {"phone_default", 13, &Config::loadPhoneDefault},
+        {"baud_rates", 10, &Config::loadBaudRates},
     };
     char* p = skipBlanks(line);
     for (const Keyword& k : keywords) {
@@ -380,19 +395,26 @@ void Config::loadNetwork(char* p) {
     char work[fieldBufferSize];
     NetCfg* net = statementNet(tokens, p, work);
     if (net == nullptr) return;  // reported; the statement is ignored
+    bool present = tokens.next(work, numberTokenLimit) != nullptr;
+    char owner[8];
+    std::snprintf(owner, sizeof owner, "%d", static_cast<int>(net->Number));
+    if (!readPhoneRule(tokens, present ? work : nullptr, owner, *net)) return;
+    net->phoneRulesGiven = true;
+}
 
+// The rest of a phone rule, LENGTH PREFIX...: `length` is the length token
+// (null: none), and the prefixes run from the tokenizer's position to the
+// end of the line. Adds the rule to `net` and prints its trace line; false,
+// reported, when the length is missing or malformed.
+bool Config::readPhoneRule(tokenizer& tokens, const char* lengthToken, const char* owner, NetCfg& net) {
     size_t length;
-    if (tokens.next(work, numberTokenLimit) == nullptr) {
-        toLog(ERR_CFG_STATEMENT, "phone length");
-        return;
-    }
-    if (std::strcmp(work, "-") == 0) {
+    if (lengthToken != nullptr && std::strcmp(lengthToken, "-") == 0) {
         length = 0;
-    } else if (isAllDigits(work)) {
-        length = toLength(work);
+    } else if (lengthToken != nullptr && isAllDigits(lengthToken)) {
+        length = toLength(lengthToken);
     } else {
         toLog(ERR_CFG_STATEMENT, "phone length");
-        return;
+        return false;
     }
 
     // No end anchor: a prefix has to match the beginning of the phone only.
@@ -403,10 +425,11 @@ void Config::loadNetwork(char* p) {
             appendChoices(pattern, prefixes, 2);
             pattern += ')';
         }))
-        return;
-    traceNetwork(net->Number, length, pattern);
+        return true;  // well formed; the rule is dropped
+    tracePhoneRule(owner, length, pattern);
     legalPrefix* rule = new (std::nothrow) legalPrefix(length, pattern.c_str());
-    if (rule != nullptr) net->addPrfx(rule);
+    if (rule != nullptr) net.addPrfx(rule);
+    return true;
 }
 
 // Here a ";" is no comment: it is read as a node number and rejected.
@@ -415,6 +438,7 @@ void Config::loadPvt(char* p) {
     char work[numberTokenLimit];
     NetCfg* net = statementNet(tokens, p, work);
     if (net == nullptr) return;
+    net->pvtRulesGiven = true;
     while (*tokens.last() != '\0' && *tokens.last() != '\n') {
         if (tokens.next(work, numberTokenLimit) == nullptr) break;
         if (!isAllDigits(work)) {
@@ -423,6 +447,83 @@ void Config::loadPvt(char* p) {
         }
         net->addPvt(toNumber16(work));
     }
+}
+
+// ---- Config: the statements of today's rules ----------------------------------
+
+// "profile NAME": the one name known is fts-5000, in any letter case.
+void Config::loadProfile(char* p) {
+    tokenizer tokens(" \t", "\n", 1, 0, 1);
+    char name[numberTokenLimit];
+    tokens.first(skipBlanks(p), name, sizeof name);
+    if (!sameWord(name, "fts-5000")) {
+        toLog(ERR_CFG_STATEMENT, "profile");
+        return;
+    }
+    prof = Profile::fts5000;
+}
+
+// "pvt_domain DOMAIN": the domain of the host-name rule. A name longer than
+// the longest Internet domain name is refused, so the host name is never cut.
+void Config::loadPvtDomain(char* p) {
+    tokenizer tokens(" \t", "\n", 1, 0, 1);
+    char* name = skipBlanks(p);
+    tokens.first(name, nullptr, 0);
+    size_t n = static_cast<size_t>(tokens.last() - name);
+    if (n == 0 || n >= sizeof pvtDomain) {
+        toLog(ERR_CFG_STATEMENT, "pvt_domain");
+        return;
+    }
+    std::memcpy(pvtDomain, name, n);
+    pvtDomain[n] = '\0';
+}
+
+// "phone_default LENGTH PREFIX...": a phone rule of every network that has
+// no "network" statement of its own.
+void Config::loadPhoneDefault(char* p) {
+    if (phoneDefaults == nullptr) phoneDefaults = new (std::nothrow) NetCfg(0);
+    if (phoneDefaults == nullptr) {
+        toLog(ERR_CFG_MEMORY, "no memory NetCfg");
+        return;
+    }
+    tokenizer tokens(" \t", "\n", 1, 0, 1);
+    char work[numberTokenLimit];
+    bool present = tokens.first(skipBlanks(p), work, sizeof work) != nullptr && work[0] != '\0';
+    if (readPhoneRule(tokens, present ? work : nullptr, "default", *phoneDefaults)) phoneDefaults->phoneRulesGiven = true;
+}
+
+// "baud_rates N...": the first statement replaces the profile's rates, the
+// later ones add to it. A token that is no rate ends the statement, as in
+// legal_pvt; the rates before it are kept.
+void Config::loadBaudRates(char* p) {
+    tokenizer tokens(" \t", "\n", 1, 0, 1);
+    char work[numberTokenLimit];
+    size_t read = 0;
+    for (char* t = tokens.first(skipBlanks(p), work, sizeof work); t != nullptr; t = tokens.next(work, sizeof work)) {
+        if (work[0] == '\0' || work[0] == ';') break;  // the end of the rates, or a comment
+        int32_t rate = 0;
+        if (!toBaudRate(work, rate)) {
+            toLog(ERR_CFG_STATEMENT, "baud rate");
+            return;
+        }
+        if (baudRates.size() == maxBaudRates) {
+            toLog(ERR_CFG_STATEMENT, "too many baud rates");
+            return;
+        }
+        if (!built([&] { baudRates.push_back(rate); })) return;
+        baudGiven = true;
+        ++read;
+    }
+    if (read == 0) toLog(ERR_CFG_STATEMENT, "baud rate");
+}
+
+boolean Config::testBaud(int32_t speed) const {
+    if (baudGiven) {
+        for (int32_t r : baudRates)
+            if (r == speed) return 1;
+        return 0;
+    }
+    return prof == Profile::compatible || today::standardBaud(speed) ? 1 : 0;
 }
 
 // ---- Config: the tests --------------------------------------------------------
@@ -451,9 +552,19 @@ const NetCfg* Config::getNetCfg(uint16_t number) const {
     return nullptr;
 }
 
+// A network's own "network" statements decide; without them the rules of
+// "phone_default". Without either, no phone is legal, except under a
+// profile, where dialling rules are the network's own policy and there is
+// none to break.
 boolean Config::testPhone(const ndlStr& entry) const {
     const NetCfg* net = getNetCfg(ndlStr::currNet);
-    return net != nullptr && net->testPhone(entry.Phone) ? 1 : 0;
+    if (net != nullptr && net->phoneRulesGiven) return net->testPhone(entry.Phone);
+    return testDefaultPhone(entry);
+}
+
+boolean Config::testDefaultPhone(const ndlStr& entry) const {
+    if (phoneDefaults != nullptr && phoneDefaults->phoneRulesGiven) return phoneDefaults->testPhone(entry.Phone);
+    return prof != Profile::compatible ? 1 : 0;
 }
 
 namespace {
@@ -474,15 +585,19 @@ boolean endsWithHostName(const char* name, const char* host) {
 
 }  // namespace
 
+// Under a profile a network without "legal_pvt" statements sets no limit:
+// the standard lets any member of a net be private, and which may be is
+// the network's own policy.
 boolean Config::testLegalPvt(const ndlStr& entry) const {
+    const NetCfg* net = getNetCfg(ndlStr::currNet);
+    if (prof != Profile::compatible && (net == nullptr || !net->pvtRulesGiven)) return 1;
     if (std::strstr(entry.Flags, "CM") != nullptr) {  // anywhere, not only as a whole flag
         // Node, net, zone, then the network's Internet domain. Unanchored at the
         // front; every "." matches any character, the domain's too.
         char host[hostNameSize];
-        std::snprintf(host, sizeof host, "f%u.n%u.z%u.fidonet.org$", static_cast<unsigned>(entry.Number),
-                      static_cast<unsigned>(ndlStr::currNet), static_cast<unsigned>(ndlStr::currZone));
+        std::snprintf(host, sizeof host, "f%u.n%u.z%u.%s$", static_cast<unsigned>(entry.Number),
+                      static_cast<unsigned>(ndlStr::currNet), static_cast<unsigned>(ndlStr::currZone), pvtDomain);
         if (endsWithHostName(entry.System, host)) return 1;
     }
-    const NetCfg* net = getNetCfg(ndlStr::currNet);
     return net != nullptr && net->testPvt(entry.Number) ? 1 : 0;
 }

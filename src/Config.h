@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "boolean.h"
 #include "dynArr.h"
@@ -36,6 +37,12 @@ struct ConfigOptions {
     /// run into their keyword and lines longer than one read; the load goes on
     /// after a pattern that does not compile.
     bool check = false;
+};
+
+/// The rule sets a "profile" statement turns on.
+enum class Profile {
+    compatible,  // none: the built-in rules as they always were
+    fts5000,     // today's distribution nodelist (FTS-5000 rev. 5, FTS-5001 rev. 6)
 };
 
 /// One implication rule: an entry with the first flag must not also list the others.
@@ -81,6 +88,10 @@ public:
     boolean testPhone(const char* phone) const;
 
     uint16_t Number;
+    /// A "network" statement names this network: its phone rules are its own.
+    bool phoneRulesGiven = false;
+    /// A "legal_pvt" statement names this network: it restricts its private entries.
+    bool pvtRulesGiven = false;
 
 private:
     dynArr<uint16_t> Pvts;
@@ -110,12 +121,22 @@ public:
     boolean testImplies(const char* flags) const;
     /// True when the entry's Phone is legal in the current network.
     boolean testPhone(const ndlStr& entry) const;
+    /// True when the entry's Phone is legal where its network is not known:
+    /// by the "phone_default" rules, or without them under a profile only.
+    boolean testDefaultPhone(const ndlStr& entry) const;
     /// True when the entry may be private in the current network.
     boolean testLegalPvt(const ndlStr& entry) const;
     /// The rules of network `number`, or null.
     const NetCfg* getNetCfg(uint16_t number) const;
     /// The main file could not be read (reported as error 01).
     bool mainFileMissing() const { return mainMissing; }
+    /// The rule set of the last "profile" statement.
+    Profile profile() const { return prof; }
+    /// True when the baud rate is legal: one of the "baud_rates" statements,
+    /// or without them one of the profile's; any rate without either.
+    boolean testBaud(int32_t speed) const;
+    /// Whether a baud rate is ever refused (see testBaud).
+    bool baudChecked() const { return baudGiven || prof != Profile::compatible; }
 
 private:
     void parse(const char* name);
@@ -124,6 +145,11 @@ private:
     void loadImplies(char* p);
     void loadNetwork(char* p);
     void loadPvt(char* p);
+    void loadProfile(char* p);
+    void loadPvtDomain(char* p);
+    void loadPhoneDefault(char* p);
+    void loadBaudRates(char* p);
+    bool readPhoneRule(tokenizer& tokens, const char* lengthToken, const char* owner, NetCfg& net);
     void dispatch(char* statement);
     void tryFlagsSoFar(const char* names);
     void warnRunOn(const char* p, size_t length);
@@ -142,6 +168,11 @@ private:
     IncludeChain* chain = nullptr;  // the files being read, while loading
     bool mainMissing = false;
     bool flagsBroken = false;  // a flags statement broke the pattern (--check-config)
+    Profile prof = Profile::compatible;
+    NetCfg* phoneDefaults = nullptr;  // the rules of "phone_default", or null
+    std::vector<int32_t> baudRates;   // the rates of "baud_rates"
+    bool baudGiven = false;
+    char pvtDomain[pvtDomainSize] = "fidonet.org";  // the domain of the host-name rule
 };
 
 #endif

@@ -9,10 +9,13 @@
 #include <cstring>
 
 #include "Config.h"
+#include "checkvalue.h"
 #include "options.h"
 #include "output.h"
 #include "regexp.h"
+#include "structure.h"
 #include "textstream.h"
+#include "today.h"
 #include "tokenizer.h"
 
 Config* cfg = nullptr;
@@ -31,12 +34,25 @@ EngineErrors engineErrors;
 
 // What the entry check has learnt of the address of the current segment: a
 // part of an entry's address is known once a valid Zone (zone and net),
-// Region or Host (net) line has given it.
+// Region or Host (net) line has given it. Under today's rules a refused one,
+// or a line whose keyword is refused, makes it unknown again.
 struct Segment {
     bool zoneKnown = false;
     bool netKnown = false;
 };
 Segment segment;
+
+// What the check of one line has found out for the checks that look beyond
+// its fields (today's rules only): where the entry stands in the list, and
+// whether anyone can reach it.
+struct LineFacts {
+    bool entry = false;        // the line is an entry, not a comment
+    EntryFacts place;          // for the structure checks
+    bool down = false;         // the keyword is Down
+    bool unpublished = false;  // the phone is "-Unpublished-"
+    bool reachable = false;    // an Internet protocol or mail flag
+};
+LineFacts facts;
 
 }  // namespace
 
@@ -75,8 +91,20 @@ namespace {
 // legal flag none is ever recorded).
 boolean legalFlag(const char* name) { return cfg != nullptr ? cfg->testFlag(name) : name[0] == '\0'; }
 boolean obeysImplies(const char* flags) { return cfg != nullptr ? cfg->testImplies(flags) : 1; }
-boolean legalPhone(const ndlStr& entry) { return cfg != nullptr ? cfg->testPhone(entry) : 0; }
-boolean legalPvt(const ndlStr& entry) { return cfg != nullptr ? cfg->testLegalPvt(entry) : 0; }
+// Whether today's rules apply: the configuration has "profile fts-5000".
+bool todaysRules() { return cfg != nullptr && cfg->profile() == Profile::fts5000; }
+
+// Under today's rules an entry whose net is not known is held to the rules
+// of no particular net: the default phone rules, and no limit on Pvt.
+boolean legalPhone(const ndlStr& entry) {
+    if (cfg == nullptr) return 0;
+    return todaysRules() && !segment.netKnown ? cfg->testDefaultPhone(entry) : cfg->testPhone(entry);
+}
+boolean legalPvt(const ndlStr& entry) {
+    if (cfg == nullptr) return 0;
+    return todaysRules() && !segment.netKnown ? 1 : cfg->testLegalPvt(entry);
+}
+boolean legalBaud(uint32_t speed) { return cfg == nullptr || cfg->testBaud(static_cast<int32_t>(speed)); }
 
 // The value of a run of decimal digits, if it is at most `limit`. Leading
 // zeros count for nothing; the test comes before the arithmetic, so no run of
@@ -120,17 +148,72 @@ void appendFlags(char* flags, size_t& used, const char* text) {
 
 bool is(const char* text, const char* keyword) { return std::strcmp(text, keyword) == 0; }
 
+EntryFacts::Kind kindOf(const char* keyword) {
+    using Kind = EntryFacts::Kind;
+    if (is(keyword, "Zone")) return Kind::zone;
+    if (is(keyword, "Region")) return Kind::region;
+    if (is(keyword, "Host")) return Kind::host;
+    if (is(keyword, "Hub")) return Kind::hub;
+    if (is(keyword, "Pvt")) return Kind::pvt;
+    return Kind::node;
+}
+
+// Under today's rules nothing is known of where a line stands whose keyword
+// or administrative number was refused: the zone as well after a Zone line
+// or an unknown keyword (which may have been one), the net after any.
+void forgetPlace(bool zoneToo) {
+    if (zoneToo) segment.zoneKnown = false;
+    segment.netKnown = false;
+}
+
+// Step of the prefix. A failed prefix leaves the previous line's prefix, and
+// every comparison after it sees that one. Under today's rules the keyword
+// counts in any letter case and is stored as the list spells it; a refused
+// one leaves the line without a keyword, so that it cannot act as the line
+// before it did.
+void checkPrefix(ndlStr& e, const char* field) {
+    if (!todaysRules()) {
+        if (possiblePrefixes.test(field)) storeField(e.Prefix, sizeof e.Prefix, field);
+        else toLog(ERR_FIELD_SYNTAX, "prefix");
+        return;
+    }
+    const char* keyword = today::keyword(field);
+    if (keyword == nullptr) {
+        toLog(ERR_FIELD_SYNTAX, "prefix");
+        e.Prefix[0] = '\0';
+        forgetPlace(true);
+        return;  // the line's kind stays unknown
+    }
+    storeField(e.Prefix, sizeof e.Prefix, keyword);
+    facts.place.kind = kindOf(keyword);
+    facts.down = is(keyword, "Down");
+}
+
+// A number of the entry's field: any value to 65535, or under today's
+// rules one to five digits from 1 to 32767.
+bool numberOf(const char* field, uint16_t& number) {
+    if (todaysRules()) return today::number(field, number);
+    uint32_t value = 0;
+    if (!rdigs.test(field) || !digitsValue(field, UINT16_MAX, value)) return false;
+    number = static_cast<uint16_t>(value);
+    return true;
+}
+
 // Step of the node number: a Zone line sets zone and network, a Region or
 // Host line the network, and the Number of those three is 0. Any value above
 // 65535 is refused, however many digits it has.
 void checkNumber(ndlStr& e, const char* field) {
-    uint32_t value = 0;
-    if (!rdigs.test(field) || !digitsValue(field, UINT16_MAX, value)) {
+    uint16_t number = 0;
+    if (!numberOf(field, number)) {
         toLog(ERR_FIELD_SYNTAX, "node number");
+        using Kind = EntryFacts::Kind;
+        Kind k = facts.place.kind;
+        if (todaysRules() && (k == Kind::zone || k == Kind::region || k == Kind::host)) forgetPlace(k == Kind::zone);
         return;
     }
+    facts.place.numberValid = true;
+    facts.place.number = number;
     e.Number = 0;
-    uint16_t number = static_cast<uint16_t>(value);
     if (is(e.Prefix, "Zone")) {
         ndlStr::currNet = number;
         ndlStr::currZone = number;
@@ -143,10 +226,45 @@ void checkNumber(ndlStr& e, const char* field) {
     }
 }
 
+// A system name, location or sysop name: no blank, or under today's rules
+// printable ASCII without blank or comma.
+bool legalName(const RegExp& pattern, const char* field) {
+    return todaysRules() ? today::printable(field) : pattern.test(field) != 0;
+}
+
+// Stores a published phone without its "-".
+void storePhone(ndlStr& e, const char* field) {
+    size_t n = 0;
+    for (const char* p = field; *p != '\0' && n + 1 < sizeof e.Phone; ++p)
+        if (*p != '-') e.Phone[n++] = *p;
+    e.Phone[n] = '\0';
+}
+
+// Step of the phone under today's rules: "-Unpublished-" on any entry, a
+// phone of the standard's two forms, and only a dialled one put to the
+// network's rules (an address after "000-" is not dialled).
+void checkPhoneToday(ndlStr& e, const char* field) {
+    if (is(field, "-Unpublished-")) {
+        facts.unpublished = true;
+        return;
+    }
+    today::Phone form = today::phoneForm(field);
+    if (form == today::Phone::bad) {
+        toLog(ERR_FIELD_SYNTAX, "phone number");
+        return;
+    }
+    storePhone(e, field);
+    if (form == today::Phone::dialled && !legalPhone(e)) toLog(ERR_PHONE_ILLEGAL, "Illegal phone");
+}
+
 // Step of the phone: "-Unpublished-" is for private entries only and is never
 // stored; a published phone is stored without its "-" and put to the rules of
 // the current network.
 void checkPhone(ndlStr& e, const char* field) {
+    if (todaysRules()) {
+        checkPhoneToday(e, field);
+        return;
+    }
     if (!rphone.test(field)) {
         toLog(ERR_FIELD_SYNTAX, "phone number");
         return;
@@ -155,19 +273,17 @@ void checkPhone(ndlStr& e, const char* field) {
         if (!is(e.Prefix, "Pvt")) toLog(ERR_FIELD_SYNTAX, "-Unpublished- but not Pvt");
         return;
     }
-    size_t n = 0;
-    for (const char* p = field; *p != '\0' && n + 1 < sizeof e.Phone; ++p)
-        if (*p != '-') e.Phone[n++] = *p;
-    e.Phone[n] = '\0';
+    storePhone(e, field);
     if (!legalPhone(e)) toLog(ERR_PHONE_ILLEGAL, "Illegal phone");
 }
 
 // Step of the baud rate. A value beyond the signed 32-bit range is reported
 // like bad syntax and leaves Speed as it was: no real modem comes near it,
-// and a stored stand-in value would hide the fault.
+// and a stored stand-in value would hide the fault. So is a rate outside the
+// list of legal rates, where the configuration has one.
 void checkSpeed(ndlStr& e, const char* field) {
     uint32_t value = 0;
-    if (rdigs.test(field) && digitsValue(field, INT32_MAX, value)) e.Speed = static_cast<int32_t>(value);
+    if (rdigs.test(field) && digitsValue(field, INT32_MAX, value) && legalBaud(value)) e.Speed = static_cast<int32_t>(value);
     else toLog(ERR_FIELD_SYNTAX, "baud rate");
 }
 
@@ -202,34 +318,93 @@ void checkFlags(ndlStr& e, tokenizer& tok, char* tmp) {
     appendFlags(e.Flags, used, " ");
 }
 
+// One flag under today's rules, read behind a "U" in `tmp` as above. A flag
+// has two names: its user-flag name, with the "U" (the form the
+// configuration lists user flags in), and its plain name. After the lone "U"
+// field the user-flag name is its own; before it, a flag that begins with
+// "U" is an old-style user flag, "UNEC" for "U,NEC" (FTS-5001: still to be
+// read, with the "U" stripped); any other is a plain flag. Either name makes
+// it legal, because FTS-5001 advises parsers not to treat the two kinds
+// differently and the lists put registered user flags among the plain ones
+// (ZEC, REC, SDS in fsxNet's, NC in FidoNet's). It is reported and recorded
+// under its own name.
+bool legalFlagToday(const char* tmp, bool userFlags, const char*& name) {
+    const char* flag = tmp + 1;
+    if (flag[0] == '\0') {  // an empty flag has no user-flag name
+        name = flag;
+        return legalFlag(flag) != 0;
+    }
+    bool oldStyle = !userFlags && flag[0] == 'U';
+    const char* userName = oldStyle ? flag : tmp;
+    const char* plainName = oldStyle ? flag + 1 : flag;
+    name = userFlags || oldStyle ? userName : plainName;
+    return legalFlag(userName) || legalFlag(plainName);
+}
+
+// Step of the flags under today's rules: flag characters are printable
+// ASCII but blank and comma (the character set of every field); only a lone
+// "U" switches user flags on, and only once; a comma right after the baud
+// rate of an entry without flags is allowed, as the standard allows it.
+void checkFlagsToday(ndlStr& e, tokenizer& tok, char* tmp) {
+    bool userFlags = false;
+    bool firstField = true;
+    size_t used = 0;
+    e.Flags[0] = '\0';
+    while (*tok.last() != '\n' && *tok.last() != '\0') {
+        tmp[0] = 'U';
+        if (tok.next(tmp + 1, fieldBufferSize) == nullptr) tmp[1] = '\0';  // never: last() was a comma
+        const char* flag = tmp + 1;
+        bool onlyField = firstField && (*tok.last() == '\n' || *tok.last() == '\0');
+        firstField = false;
+        if (flag[0] == '\0' && onlyField) break;
+        if (flag[0] != '\0' && !today::printable(flag)) {
+            toLog(ERR_FIELD_SYNTAX, flag);
+            continue;
+        }
+        if (is(flag, "U")) {
+            if (userFlags) toLog(ERR_FIELD_SYNTAX, "U repeated");
+            userFlags = true;
+            continue;
+        }
+        if (today::reachable(flag)) facts.reachable = true;
+        const char* name = nullptr;
+        if (!legalFlagToday(tmp, userFlags, name)) {
+            toLog(ERR_FLAG_ILLEGAL, name);
+            continue;
+        }
+        appendFlags(e.Flags, used, " ");
+        appendFlags(e.Flags, used, name);
+    }
+    appendFlags(e.Flags, used, " ");
+}
+
 }  // namespace
 
 boolean ndlStr::parse(char* input) {
     char tmp[fieldBufferSize];
     tokenizer tok(",", "\n", 0, 0, 1);
 
+    facts = LineFacts{};
     Number = 65535;
     tok.first(input, tmp, fieldBufferSize);
     if (input[0] == ';') return 1;
+    facts.entry = true;
 
-    // A failed prefix leaves the previous line's prefix, and every comparison
-    // below sees that one.
-    if (possiblePrefixes.test(tmp)) storeField(Prefix, sizeof Prefix, tmp);
-    else toLog(ERR_FIELD_SYNTAX, "prefix");
+    checkPrefix(*this, tmp);
 
     nextField(tok, tmp);
     checkNumber(*this, tmp);
 
     nextField(tok, tmp);
-    if (rname.test(tmp)) storeField(System, sizeof System, tmp);
+    if (legalName(rname, tmp)) storeField(System, sizeof System, tmp);
     else toLog(ERR_FIELD_SYNTAX, "system name");
 
     nextField(tok, tmp);
-    if (rname.test(tmp)) storeField(Location, sizeof Location, tmp);
+    if (legalName(rname, tmp)) storeField(Location, sizeof Location, tmp);
     else toLog(ERR_FIELD_SYNTAX, "location");
 
     nextField(tok, tmp);
-    if (rsysop.test(tmp)) storeField(Sysop, sizeof Sysop, tmp);
+    if (legalName(rsysop, tmp)) storeField(Sysop, sizeof Sysop, tmp);
     else toLog(ERR_FIELD_SYNTAX, "sysop name");
 
     nextField(tok, tmp);
@@ -238,7 +413,8 @@ boolean ndlStr::parse(char* input) {
     nextField(tok, tmp);
     checkSpeed(*this, tmp);
 
-    checkFlags(*this, tok, tmp);
+    if (todaysRules()) checkFlagsToday(*this, tok, tmp);
+    else checkFlags(*this, tok, tmp);
 
     if (!obeysImplies(Flags)) return 0;  // reported as 104 by the rule itself
     if (is(Prefix, "Pvt") && !legalPvt(*this)) {
@@ -267,6 +443,13 @@ struct Run {
     bool incomplete = false;  // a file could not be read: status 2
 };
 
+// The checks of today's rules that look at a segment as a whole.
+struct WholeSegment {
+    ListStructure structure;
+    CheckValue checkValue;
+};
+WholeSegment whole;
+
 // Every segment starts from nothing: a fresh record, the initial zone and
 // net, and no part of the address known.
 void startSegment(ndlStr& record) {
@@ -274,6 +457,53 @@ void startSegment(ndlStr& record) {
     ndlStr::currZone = 2;
     ndlStr::currNet = 50;
     segment = Segment{};
+    whole.structure.reset();
+    whole.checkValue.reset();
+}
+
+// The checks of an entry beyond its fields, under today's rules: its place
+// in the list, then whether anyone can reach it. A Pvt entry is reached
+// through its hub or host, a Down entry is not to be reached, and of a line
+// whose keyword was refused it is not known which it is.
+void checkBeyondFields() {
+    if (!facts.entry) return;
+    whole.structure.check(facts.place);
+    EntryFacts::Kind k = facts.place.kind;
+    if (!facts.unpublished || facts.reachable || facts.down) return;
+    if (k == EntryFacts::Kind::pvt || k == EntryFacts::Kind::unknown) return;
+    toLog(ERR_UNREACHABLE, "-Unpublished- and no Internet flag");
+}
+
+// A line longer than one read, under today's rules: its pieces would be
+// checked as entries of their own, each with reports for fields it does not
+// have, so it is reported once, as a whole, and not checked.
+void reportLongLine(ndlStr& record) {
+    toLog(ERR_FIELD_SYNTAX, "line longer than 198 characters");
+    facts = LineFacts{};
+    facts.entry = true;  // of unknown kind: it may have been any line
+    record.Number = 65535;
+    forgetPlace(true);
+}
+
+// How today's rules take one piece of the input: the text to check as an
+// entry or comment, or null for a piece that is neither (an empty line, the
+// rest of a long line). A byte-order mark at the start of the segment is not
+// part of its first line.
+char* todaysText(char* piece, size_t n, bool lineStart, bool segmentStart) {
+    if (!lineStart) return nullptr;
+    if (segmentStart && n >= today::byteOrderMarkLength &&
+        std::memcmp(piece, today::byteOrderMark, today::byteOrderMarkLength) == 0)
+        piece += today::byteOrderMarkLength;
+    if (piece[0] == '\n' || piece[0] == '\0') return nullptr;
+    return piece;
+}
+
+// Checks one entry (or comment) under today's rules.
+void checkToday(ndlStr& record, char* text, size_t n) {
+    bool longLine = n == lineBufferSize - 1 && text[0] != ';' && text[n - 1] != '\n';
+    if (longLine) reportLongLine(record);
+    else record.parse(text);
+    checkBeyondFields();
 }
 
 EntryAddress addressOf(const ndlStr& e) {
@@ -289,10 +519,16 @@ void cannotRead(Run& run, const char* name, int error) {
 
 // Checks one segment: every piece of every line is echoed (in the echo
 // format) and checked as an entry. A line's number is shared by its pieces.
+//
+// Under today's rules each piece also goes into the check value of the
+// header, and the checks of the segment as a whole report after its last
+// line: the check value once, at the place of the header (line 1), or of the
+// file as a whole when it has no line at all.
 void checkSegment(Run& run, TextReader& in, const char* name) {
     static ndlStr record{};
     startSegment(record);
     bool echoing = reportFormat() == ReportFormat::echo;
+    bool rulesToday = todaysRules();
     char buff[lineBufferSize];
     unsigned long line = 1;
     bool inLine = false;  // the last piece ended inside its line
@@ -301,15 +537,27 @@ void checkSegment(Run& run, TextReader& in, const char* name) {
         auto n = static_cast<size_t>(len);
         reportPlace(name, line, buff, n);
         if (echoing) echo(buff, n);
-        if (buff[0] != ';') ++run.totals.entries;
-        reportEntryBegin();
-        record.parse(buff);
-        reportEntryEnd(addressOf(record));
+        char* text = buff;
+        if (rulesToday) {
+            whole.checkValue.add(buff, n);
+            text = todaysText(buff, n, !inLine, line == 1 && !inLine);
+        }
+        if (text != nullptr) {
+            if (text[0] != ';') ++run.totals.entries;
+            reportEntryBegin();
+            if (rulesToday) checkToday(record, text, n - static_cast<size_t>(text - buff));
+            else record.parse(buff);
+            reportEntryEnd(addressOf(record));
+        }
         inLine = buff[n - 1] != '\n';
         if (!inLine) ++line;
     }
     run.totals.lines += line - 1 + (inLine ? 1 : 0);
     ++run.totals.files;
+    if (rulesToday && in.readError() == 0) {
+        reportPlace(name, line > 1 || inLine ? 1 : 0, nullptr, 0);
+        whole.checkValue.report();
+    }
     reportPlace(nullptr, 0, nullptr, 0);
     if (in.readError() != 0) cannotRead(run, name, in.readError());
 }

@@ -37,6 +37,11 @@ constexpr std::size_t flagsBufferSize = 2 * lineBufferSize + 2;
 constexpr std::size_t heldReportsMax = 2 * lineBufferSize;
 constexpr std::size_t heldReasonSize = lineBufferSize + 1;
 
+// Of a segment's first line only its end is kept, for the check value after
+// its last ":": a colon further from the end than this leaves more than
+// blanks and five digits after it, so the header has no check value anyway.
+constexpr std::size_t headerTailSize = 64;
+
 // ---- The configuration ------------------------------------------------------
 
 // One line of a configuration file: at most 399 characters a read; the rest
@@ -47,9 +52,16 @@ constexpr std::size_t cfgLineBufferSize = 400;
 constexpr std::size_t numberTokenLimit = 50;
 // The reason of an implication rule: its statement text, cut to 99 characters.
 constexpr std::size_t impliesReasonSize = 100;
-// The private-node host-name pattern "f%u.n%u.z%u." and the domain: three
-// 16-bit numbers take at most 15 digits, which leaves room for the domain.
-constexpr std::size_t hostNameSize = 100;
+// The domain of the private-node host-name rule ("pvt_domain"): at most 253
+// characters, the longest Internet domain name.
+constexpr std::size_t pvtDomainSize = 254;
+// The private-node host-name pattern "f%u.n%u.z%u.", the domain and "$":
+// three 16-bit numbers take at most 15 digits, so the name is never cut.
+constexpr std::size_t hostNameSize = pvtDomainSize + 24;
+// The rates all "baud_rates" statements may name together: ten times the
+// standard's list, far more than any network uses, so a configuration cannot
+// make every entry's check a long search.
+constexpr std::size_t maxBaudRates = 100;
 // Initial capacity and growth step of each rule table: enough for a typical
 // configuration at the start, grown linearly after that.
 constexpr std::size_t impliesInitial = 20, impliesStep = 10;  // implication rules

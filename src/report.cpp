@@ -213,6 +213,10 @@ const char* errorMeaning(int code) {
     case ERR_IMPLIES: return "the flags break an implication rule";
     case ERR_PVT_ILLEGAL: return "a private entry is not allowed";
     case ERR_PHONE_ILLEGAL: return "the phone is not legal in its net";
+    case ERR_DUPLICATE: return "a number is used twice";
+    case ERR_HIERARCHY: return "an entry stands outside its place in the hierarchy";
+    case ERR_HEADER: return "the header's check value is missing or wrong";
+    case ERR_UNREACHABLE: return "an entry cannot be reached";
     default: return nullptr;
     }
 }

@@ -15,7 +15,8 @@
 #include <cstddef>
 #include <cstdint>
 
-// Codes of the report line; 2 and 5 to 101 are not used.
+// Codes of the report line; 2 and 5 to 101 are not used. 107 to 110 come
+// only from the checks that "profile fts-5000" turns on.
 enum ErrorCode : int {
     ERR_CFG_OPEN = 1,        // a configuration file cannot be opened; reason: its name
     ERR_CFG_STATEMENT = 3,   // a configuration statement is malformed
@@ -25,6 +26,10 @@ enum ErrorCode : int {
     ERR_IMPLIES = 104,       // the flags break an implication rule
     ERR_PVT_ILLEGAL = 105,   // a private entry is not allowed; empty reason
     ERR_PHONE_ILLEGAL = 106, // the phone is not legal in the current network
+    ERR_DUPLICATE = 107,     // a zone, region, net or node number used twice; reason: the address
+    ERR_HIERARCHY = 108,     // an entry stands where the hierarchy does not allow it
+    ERR_HEADER = 109,        // the header or its check value is missing or wrong; once a segment
+    ERR_UNREACHABLE = 110,   // neither phone nor Internet flag, nor Pvt or Down
 };
 
 /// What a code means, in a few words (for the summary); null for no code.

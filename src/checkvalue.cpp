@@ -1,0 +1,90 @@
+// The check value of a segment's header; see checkvalue.h.
+#include "checkvalue.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "report.h"
+#include "today.h"
+
+uint16_t CheckValue::crc16(uint16_t value, const char* bytes, std::size_t n) {
+    unsigned c = value;
+    for (std::size_t i = 0; i < n; ++i) {
+        c ^= static_cast<unsigned>(static_cast<unsigned char>(bytes[i])) << 8;
+        for (int bit = 0; bit < 8; ++bit) c = (c & 0x8000u) != 0 ? (c << 1) ^ 0x1021u : c << 1;
+        c &= 0xFFFFu;
+    }
+    return static_cast<uint16_t>(c);
+}
+
+void CheckValue::reset() { *this = CheckValue{}; }
+
+void CheckValue::add(const char* piece, std::size_t n) {
+    if (n == 0) return;
+    if (inHeader) {
+        addToHeader(piece, n);
+        return;
+    }
+    bool ends = piece[n - 1] == '\n';
+    crc = crc16(crc, piece, ends ? n - 1 : n);
+    if (ends) crc = crc16(crc, "\r\n", 2);
+    lineOpen = !ends;
+}
+
+// The header's first piece says whether it is a comment (after a byte-order
+// mark, which the list may carry before it); its end is kept in `tail`.
+void CheckValue::addToHeader(const char* piece, std::size_t n) {
+    if (!any) {
+        any = true;
+        std::size_t skip = 0;
+        if (n >= today::byteOrderMarkLength && std::memcmp(piece, today::byteOrderMark, today::byteOrderMarkLength) == 0)
+            skip = today::byteOrderMarkLength;
+        comment = skip < n && piece[skip] == ';';
+    }
+    bool ends = piece[n - 1] == '\n';
+    std::size_t len = ends ? n - 1 : n;
+    constexpr std::size_t room = sizeof tail - 1;
+    if (len >= room) {
+        std::memcpy(tail, piece + (len - room), room);
+        tailLength = room;
+    } else {
+        std::size_t keep = tailLength + len > room ? room - len : tailLength;
+        std::memmove(tail, tail + (tailLength - keep), keep);
+        std::memcpy(tail + keep, piece, len);
+        tailLength = keep + len;
+    }
+    tail[tailLength] = '\0';
+    if (ends) inHeader = false;
+}
+
+// The value after the header's last ":": blanks, five digits, blanks.
+bool CheckValue::headerValue(unsigned& value) const {
+    const char* colon = std::strrchr(tail, ':');
+    if (colon == nullptr) return false;
+    const char* p = colon + 1;
+    while (*p == ' ' || *p == '\t') ++p;
+    value = 0;
+    int digits = 0;
+    for (; *p >= '0' && *p <= '9'; ++p, ++digits) value = value * 10 + static_cast<unsigned>(*p - '0');
+    while (*p == ' ' || *p == '\t') ++p;
+    return digits == 5 && *p == '\0';
+}
+
+bool CheckValue::report() const {
+    if (!any || !comment) {
+        toLog(ERR_HEADER, "no header");
+        return true;
+    }
+    unsigned value = 0;
+    if (!headerValue(value)) {
+        toLog(ERR_HEADER, "no check value in the header");
+        return true;
+    }
+    // The last line counts with its line end even when the list lacks it.
+    uint16_t computed = lineOpen ? crc16(crc, "\r\n", 2) : crc;
+    if (value == computed) return false;
+    char reason[48];
+    std::snprintf(reason, sizeof reason, "check value %05u, computed %05u", value, static_cast<unsigned>(computed));
+    toLog(ERR_HEADER, reason);
+    return true;
+}

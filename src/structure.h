@@ -1,0 +1,92 @@
+// The structure of one segment under today's rules: the numbers it has used
+// (error 107, a duplicate) and where each entry stands in the hierarchy of
+// zones, regions, nets and hubs (error 108, a misplaced entry).
+//
+// What it knows:
+//  - A segment may begin at any level: a zone's segment with its Zone line, a
+//    net's with its Host line, a hub's with its Hub line. What lies above the
+//    first entry is unknown, not wrong; only a later Zone line shows that the
+//    entries before it stood outside any zone.
+//  - Node numbers are unique in a net, hubs and nodes together, so the same
+//    number under two hubs of one net is a duplicate; net and region numbers
+//    share one space in a zone (a Region line is also the net of its number);
+//    zone numbers are unique in the segment. The zone's own number is not in
+//    its space of nets: the lists of fsxNet and tqwNet have a Region line of
+//    their zone's number.
+//  - No cascade: after a Zone, Region or Host line whose number was refused,
+//    after a duplicate one, or after a line whose keyword was refused, the
+//    entries that follow are checked in a net of their own, and no placement
+//    is reported until the next valid Zone, Region or Host line.
+//
+// Memory grows with the entries of the segment only: a set of the numbers
+// used, one key each, and a table of the zones.
+#ifndef ORVEK_STRUCTURE_H
+#define ORVEK_STRUCTURE_H
+
+#include <bitset>
+#include <cstdint>
+#include <string>
+#include <unordered_set>
+
+/// What the structure checks need to know of one entry.
+struct EntryFacts {
+    enum class Kind {
+        unknown,  // the keyword was refused, or the line was not checked
+        zone,
+        region,
+        host,
+        hub,
+        pvt,
+        node,  // no keyword, Hold or Down
+    };
+    Kind kind = Kind::unknown;
+    bool numberValid = false;  // the number passed its check
+    uint16_t number = 0;
+};
+
+class ListStructure {
+public:
+    /// Forgets everything: a new segment begins.
+    void reset();
+    /// Checks where the entry stands and whether its number is new, reports
+    /// 108 and 107 through toLog, and records the entry.
+    void check(const EntryFacts& entry);
+
+private:
+    // The innermost unit the entries stand in, as far as it is known.
+    enum class Under { unknown, zone, region, net };
+
+    void checkZoneLine(const EntryFacts& e);
+    void checkNetLine(const EntryFacts& e, const char* word);
+    void checkMember(const EntryFacts& e);
+    void checkFirstZone();
+    void forgetContext();
+    uint64_t freshId() { return nextId++; }
+    bool isNew(std::unordered_set<uint64_t>& set, uint64_t key);
+    std::string address(bool withNode, uint16_t node) const;
+
+    bool started = false;
+    EntryFacts first;            // the segment's first entry
+    bool zoneLineSeen = false;   // the part before the first Zone line has ended
+    Under under = Under::unknown;
+
+    // The current zone and net: an id for each one opened (a zone's own
+    // number for a zone seen the first time), and the number where known.
+    uint64_t zoneId = 0;
+    bool zoneKnown = false;
+    uint16_t zone = 0;
+    uint64_t netId = 0;
+    bool netKnown = false;
+    uint16_t net = 0;
+    uint64_t nextId = firstFreshId;
+
+    std::bitset<32768> zones;              // zone numbers used
+    std::unordered_set<uint64_t> nets;     // zone id and net or region number
+    std::unordered_set<uint64_t> nodes;    // net id and node number
+
+    // Ids above every zone number, so that a zone seen a second time or not
+    // at all never shares the nets of a zone seen the first time.
+    static constexpr uint64_t firstFreshId = 32768;
+};
+
+#endif

@@ -1,0 +1,113 @@
+// The field rules of today's distribution nodelist; see today.h.
+#include "today.h"
+
+#include <cctype>
+#include <cstring>
+
+namespace today {
+
+namespace {
+
+bool sameLetters(const char* a, const char* b, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+    return true;
+}
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Values of digit runs are capped here: each test below needs to know only
+// whether a value is above a bound of at most five digits.
+constexpr unsigned valueCap = 100000;
+
+// A run of digits at `p`: its length, and its value, or valueCap when the
+// value is larger (so no run, however long, can overflow).
+std::size_t digitRun(const char* p, unsigned& value) {
+    std::size_t n = 0;
+    value = 0;
+    for (; isDigit(p[n]); ++n) {
+        if (value < valueCap) value = value * 10 + static_cast<unsigned>(p[n] - '0');
+        if (value > valueCap) value = valueCap;
+    }
+    return n;
+}
+
+// Groups of digits joined by single "-", making up the whole text, each
+// group's value at most `maxValue`; counts the groups.
+bool digitGroups(const char* p, unsigned maxValue, std::size_t& groups) {
+    groups = 0;
+    for (;;) {
+        unsigned value = 0;
+        std::size_t n = digitRun(p, value);
+        if (n == 0 || value > maxValue) return false;
+        ++groups;
+        p += n;
+        if (*p == '\0') return true;
+        if (*p != '-') return false;
+        ++p;
+    }
+}
+
+// The dashes-for-dots IPv4 address after "000-": four groups, each 0 to 255.
+bool dashedAddress(const char* p) {
+    std::size_t groups = 0;
+    return digitGroups(p, 255, groups) && groups == 4;
+}
+
+}  // namespace
+
+const char* keyword(const char* field) {
+    static const char* const keywords[] = {"Zone", "Region", "Host", "Hub", "Hold", "Down", "Pvt"};
+    if (*field == '\0') return "";
+    std::size_t n = std::strlen(field);
+    for (const char* k : keywords)
+        if (std::strlen(k) == n && sameLetters(field, k, n)) return k;
+    return nullptr;
+}
+
+bool number(const char* field, uint16_t& value) {
+    unsigned v = 0;
+    std::size_t n = digitRun(field, v);
+    if (n == 0 || n > 5 || field[n] != '\0' || v == 0 || v > 32767) return false;
+    value = static_cast<uint16_t>(v);
+    return true;
+}
+
+Phone phoneForm(const char* field) {
+    std::size_t length = std::strlen(field);
+    if (length < 3 || length > 29) return Phone::bad;
+    if (std::strncmp(field, "000-", 4) == 0) return dashedAddress(field + 4) ? Phone::internet : Phone::bad;
+    std::size_t groups = 0;
+    if (!digitGroups(field, valueCap, groups) || groups < 2) return Phone::bad;
+    return Phone::dialled;
+}
+
+bool standardBaud(int32_t speed) {
+    static const int32_t rates[] = {300, 1200, 2400, 4800, 9600, 14400, 16800, 19200, 28800, 33600};
+    for (int32_t r : rates)
+        if (r == speed) return true;
+    return false;
+}
+
+bool printable(const char* field) {
+    if (*field == '\0') return false;
+    for (const char* p = field; *p != '\0'; ++p) {
+        auto c = static_cast<unsigned char>(*p);
+        if (c <= ' ' || c >= 0x7F || c == ',') return false;
+    }
+    return true;
+}
+
+bool reachable(const char* flag) {
+    // The protocol flags that name a protocol a caller can use (IP names
+    // none, INA only an address) and the mail flags.
+    static const char* const names[] = {"IBN", "IFC", "ITN", "IVM", "IFT", "ITX",
+                                        "IUC", "IMI", "ISE", "EVY", "EMA", "IEM"};
+    std::size_t n = std::strcspn(flag, ":");
+    if (n != 3) return false;
+    for (const char* name : names)
+        if (sameLetters(flag, name, 3)) return true;
+    return false;
+}
+
+}  // namespace today
