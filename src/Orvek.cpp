@@ -227,10 +227,10 @@ void checkNumber(ndlStr& e, const char* field) {
 }
 
 // A system name, location or sysop name: no blank, or under today's rules
-// printable ASCII without blank or comma.
-bool legalName(const RegExp& pattern, const char* field) {
-    return todaysRules() ? today::printable(field) : pattern.test(field) != 0;
-}
+// printable ASCII without blank or comma, and a sysop name of at most 36
+// characters.
+bool legalName(const char* field) { return todaysRules() ? today::printable(field) : rname.test(field) != 0; }
+bool legalSysop(const char* field) { return todaysRules() ? today::sysopName(field) : rsysop.test(field) != 0; }
 
 // Stores a published phone without its "-".
 void storePhone(ndlStr& e, const char* field) {
@@ -396,15 +396,15 @@ boolean ndlStr::parse(char* input) {
     checkNumber(*this, tmp);
 
     nextField(tok, tmp);
-    if (legalName(rname, tmp)) storeField(System, sizeof System, tmp);
+    if (legalName(tmp)) storeField(System, sizeof System, tmp);
     else toLog(ERR_FIELD_SYNTAX, "system name");
 
     nextField(tok, tmp);
-    if (legalName(rname, tmp)) storeField(Location, sizeof Location, tmp);
+    if (legalName(tmp)) storeField(Location, sizeof Location, tmp);
     else toLog(ERR_FIELD_SYNTAX, "location");
 
     nextField(tok, tmp);
-    if (legalName(rsysop, tmp)) storeField(Sysop, sizeof Sysop, tmp);
+    if (legalSysop(tmp)) storeField(Sysop, sizeof Sysop, tmp);
     else toLog(ERR_FIELD_SYNTAX, "sysop name");
 
     nextField(tok, tmp);
@@ -498,10 +498,16 @@ char* todaysText(char* piece, size_t n, bool lineStart, bool segmentStart) {
     return piece;
 }
 
-// Checks one entry (or comment) under today's rules.
+// Checks one entry (or comment) under today's rules. A comment is checked
+// for the control characters the standard allows nowhere in a list; its
+// other characters are free (the lists write 8-bit text in comments).
 void checkToday(ndlStr& record, char* text, size_t n) {
-    bool longLine = n == lineBufferSize - 1 && text[0] != ';' && text[n - 1] != '\n';
-    if (longLine) reportLongLine(record);
+    if (text[0] == ';') {
+        record.parse(text);
+        if (today::controlCharacters(text, n)) toLog(ERR_FIELD_SYNTAX, "control character in a comment");
+        return;
+    }
+    if (n == lineBufferSize - 1 && text[n - 1] != '\n') reportLongLine(record);
     else record.parse(text);
     checkBeyondFields();
 }

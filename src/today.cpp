@@ -48,10 +48,16 @@ bool digitGroups(const char* p, unsigned maxValue, std::size_t& groups) {
     }
 }
 
-// The dashes-for-dots IPv4 address after "000-": four groups, each 0 to 255.
+// The dashes-for-dots IPv4 address after "000-": four groups, each 0 to 255,
+// the first not 0: no host has an address in 0.0.0.0/8, and "000-0-0-0-0"
+// is the stand-in some lists wrote for "no phone" before FTS-5000 revision 5
+// gave every entry "-Unpublished-".
 bool dashedAddress(const char* p) {
     std::size_t groups = 0;
-    return digitGroups(p, 255, groups) && groups == 4;
+    if (!digitGroups(p, 255, groups) || groups != 4) return false;
+    unsigned first = 0;
+    digitRun(p, first);
+    return first != 0;
 }
 
 }  // namespace
@@ -86,6 +92,16 @@ bool standardBaud(int32_t speed) {
     static const int32_t rates[] = {300, 1200, 2400, 4800, 9600, 14400, 16800, 19200, 28800, 33600};
     for (int32_t r : rates)
         if (r == speed) return true;
+    return false;
+}
+
+bool sysopName(const char* field) { return printable(field) && std::strlen(field) <= 36; }
+
+bool controlCharacters(const char* line, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) {
+        auto c = static_cast<unsigned char>(line[i]);
+        if ((c < ' ' && !(c == '\n' && i + 1 == n)) || c == 0x7F) return true;
+    }
     return false;
 }
 

@@ -33,7 +33,7 @@ enum class Phone {
 };
 /// The form of a phone field: 3 to 29 characters in one of the two forms.
 /// A field that begins with "000-" is an address or nothing: no country
-/// code is 000.
+/// code is 000; and no address begins with 0.
 Phone phoneForm(const char* field);
 
 /// One of the baud rates the standard calls commonly accepted.
@@ -42,6 +42,13 @@ bool standardBaud(int32_t speed);
 /// A field of printable ASCII, at least one character, neither blank nor
 /// comma: the character set of every text field and flag.
 bool printable(const char* field);
+
+/// A sysop name: printable as above, at most 36 characters.
+bool sysopName(const char* field);
+
+/// The `n` bytes of a line hold a control character (0x00 to 0x1F, 0x7F),
+/// its final newline aside. The standard allows none anywhere in the list.
+bool controlCharacters(const char* line, std::size_t n);
 
 /// The flag is one of the Internet protocol or mail flags (the name before
 /// its first ":", in any letter case), so that an entry with it can be

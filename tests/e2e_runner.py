@@ -6,6 +6,9 @@ A case is a folder under the cases directory:
   expected.stdout    expected standard output, byte for byte
   expected.stderr    expected standard error, byte for byte
   expected.status    expected exit status as a decimal number (absent: 0)
+  args               optional: the command-line arguments, one a line (absent:
+                     none, the compatible call); names are relative to the work
+                     directory
   gen.py             optional: run first, in the work directory; it may write any
                      of the files above and any configuration files there
   about.md           optional description, not copied
@@ -20,7 +23,7 @@ import subprocess
 import sys
 import tempfile
 
-SPECIAL = {"stdin", "expected.stdout", "expected.stderr", "expected.status", "gen.py", "about.md"}
+SPECIAL = {"stdin", "expected.stdout", "expected.stderr", "expected.status", "args", "gen.py", "about.md"}
 
 
 def readable(data):
@@ -74,10 +77,11 @@ def run_case(binary, case_dir, timeout):
         want_out = meta_bytes("expected.stdout")
         want_err = meta_bytes("expected.stderr")
         want_status = int(meta_bytes("expected.status", b"0").decode().strip())
+        args = meta_bytes("args", b"").decode().splitlines()
         if want_out is None or want_err is None:
             return ["missing expected.stdout or expected.stderr"]
         try:
-            proc = subprocess.run([binary], cwd=work, input=stdin, capture_output=True, timeout=timeout)
+            proc = subprocess.run([binary] + args, cwd=work, input=stdin, capture_output=True, timeout=timeout)
         except subprocess.TimeoutExpired:
             return [f"timed out after {timeout} s"]
         problems = []

@@ -1,0 +1,183 @@
+// The structure checks of a segment (duplicates, placement, no cascade) on
+// made-up segments, one a row. A segment is written as its entries, each a
+// letter and a number: Z zone, R region, H host, B hub, P Pvt, . a node
+// (no keyword, Hold or Down), ? a line whose keyword was refused; the number
+// "x" is one that did not pass its check. Each row lists the reports of its
+// entries, the empty text for an entry without.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "output.h"
+#include "structure.h"
+
+namespace {
+
+EntryFacts factsOf(const std::string& token) {
+    using Kind = EntryFacts::Kind;
+    EntryFacts e;
+    switch (token[0]) {
+    case 'Z': e.kind = Kind::zone; break;
+    case 'R': e.kind = Kind::region; break;
+    case 'H': e.kind = Kind::host; break;
+    case 'B': e.kind = Kind::hub; break;
+    case 'P': e.kind = Kind::pvt; break;
+    case '.': e.kind = Kind::node; break;
+    default: e.kind = Kind::unknown; break;
+    }
+    std::string number = token.substr(1);
+    e.numberValid = !number.empty() && number != "x";
+    if (e.numberValid) e.number = static_cast<uint16_t>(std::stoi(number));
+    return e;
+}
+
+// The reports of each entry of `segment`, in order.
+std::vector<std::string> check(const std::string& segment) {
+    ListStructure s;
+    s.reset();
+    std::vector<std::string> reports;
+    std::istringstream entries(segment);
+    std::string token;
+    while (entries >> token) {
+        testing::internal::CaptureStdout();
+        s.check(factsOf(token));
+        output::flush();
+        std::fflush(stdout);
+        reports.push_back(testing::internal::GetCapturedStdout());
+    }
+    return reports;
+}
+
+struct Row {
+    const char* segment;
+    std::vector<std::string> reports;  // one for each entry
+};
+
+void checkRows(const std::vector<Row>& rows) {
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.segment);
+        EXPECT_EQ(check(r.segment), r.reports);
+    }
+}
+
+std::string e107(const char* reason) { return std::string("***Error 107 -- ") + reason + "\n"; }
+std::string e108(const char* reason) { return std::string("***Error 108 -- ") + reason + "\n"; }
+
+TEST(Structure, Duplicates) {
+    checkRows({
+        {"Z2 H5020 .100 .100", {"", "", "", e107("node 2:5020/100")}},
+        // Hubs and nodes share one list: the same number under two hubs.
+        {"Z2 H5020 B1 .100 B2 .100", {"", "", "", "", "", e107("node 2:5020/100")}},
+        {"Z2 H5020 .5 B5", {"", "", "", e107("node 2:5020/5")}},
+        {"Z2 H5020 P7 .7", {"", "", "", e107("node 2:5020/7")}},
+        {"Z2 H5020 .100 H5030 .100", {"", "", "", "", ""}},
+        {"Z1 H100 Z2 H100", {"", "", "", ""}},
+        {"Z2 H5020 H5020", {"", "", e107("net 2:5020")}},
+        {"Z2 R24 R24", {"", "", e107("region 2:24")}},
+        // A Region line is the net of its number too.
+        {"Z2 R24 H24", {"", "", e107("net 2:24")}},
+        {"Z2 H24 R24", {"", "", e107("region 2:24")}},
+        {"Z2 Z1 Z2", {"", "", e107("zone 2")}},
+        // fsxNet and tqwNet list a Region of their zone's number.
+        {"Z21 R21 H1", {"", "", ""}},
+        // Zone and region independents.
+        {"Z2 .1 .1", {"", "", e107("node 2:2/1")}},
+        {"Z2 .1 R24 .1", {"", "", "", ""}},
+        // The number was refused: nothing to compare.
+        {"Z2 H5020 .x .x", {"", "", "", ""}},
+    });
+}
+
+TEST(Structure, DuplicatesInSegmentsThatBeginBelowAZone) {
+    checkRows({
+        {"R24 H5020 H5020", {"", "", e107("net ?:5020")}},
+        {"H5020 .1 .1", {"", "", e107("node ?:5020/1")}},
+        {"B100 .1 .1", {"", "", e107("node ?:?/1")}},
+        {".1 .1", {"", e107("node ?:?/1")}},
+        {"P1 .1", {"", e107("node ?:?/1")}},
+    });
+}
+
+TEST(Structure, Placement) {
+    checkRows({
+        {"Z2 P5", {"", e108("Pvt under Zone 2, outside any net")}},
+        {"Z2 R24 P5", {"", "", e108("Pvt under Region 2:24, outside any net")}},
+        // One report for a misplaced hub, none for its members.
+        {"Z2 B5 .6 P7", {"", e108("Hub under Zone 2, outside any net"), "", ""}},
+        {"Z2 R24 B5", {"", "", e108("Hub under Region 2:24, outside any net")}},
+        {"Z2 H5020 P5 B1 P6", {"", "", "", "", ""}},
+        {"Z2 R24 H5020 P5 R25 P6", {"", "", "", "", "", e108("Pvt under Region 2:25, outside any net")}},
+        {"Z2 H5020 .1 Z1 P5", {"", "", "", "", e108("Pvt under Zone 1, outside any net")}},
+        // What lies above the first entry is unknown, not wrong.
+        {"P5 P6", {"", ""}},
+        {"B5 P6", {"", ""}},
+        {"H5020 P5", {"", ""}},
+        {"R24 P5", {"", e108("Pvt under Region ?:24, outside any net")}},
+        {"R24 H5020 R25 H5030", {"", "", "", ""}},
+    });
+}
+
+TEST(Structure, EntriesBeforeTheFirstZoneLine) {
+    checkRows({
+        {"R24 H5020 .1 Z2", {"", "", "", e108("Region 24 and the entries after it stand outside any zone")}},
+        {"H5020 .1 Z2 Z1", {"", "", e108("Host 5020 and the entries after it stand outside any zone"), ""}},
+        {".5 Z2", {"", e108("node 5 and the entries after it stand outside any zone")}},
+        {"B5 Z2", {"", e108("Hub 5 and the entries after it stand outside any zone")}},
+        {"Hx .1 Z2", {"", "", e108("Host and the entries after it stand outside any zone")}},
+        {"Z2 R24 Z1", {"", "", ""}},
+        // A refused keyword may have been the Zone line.
+        {"? .1 Z2", {"", "", ""}},
+        {"H5020 ?1 Z2", {"", "", ""}},
+    });
+}
+
+TEST(Structure, NoCascade) {
+    checkRows({
+        // A refused Host line: its nodes are a net of their own, and not
+        // misplaced under the region before it.
+        {"Z2 H5020 .100 Hx .100", {"", "", "", "", ""}},
+        {"Z2 R24 Hx P5 B6", {"", "", "", "", ""}},
+        {"Z2 R24 Hx P5 R25 P6", {"", "", "", "", "", e108("Pvt under Region 2:25, outside any net")}},
+        // A refused Region line.
+        {"Z2 R24 .1 Rx .1 P5", {"", "", "", "", "", ""}},
+        {"Z2 R24 Rx R24", {"", "", "", e107("region 2:24")}},
+        // A refused Zone line: its regions are not compared with the zone
+        // before, and they are regions of an unknown zone.
+        {"Z2 R24 Zx R24 P5", {"", "", "", "", e108("Pvt under Region ?:24, outside any net")}},
+        {"Z2 R24 Zx P5", {"", "", "", ""}},
+        {"Z2 Zx Z2", {"", "", e107("zone 2")}},
+        // A duplicate Host line is reported once, not again for each node.
+        {"Z2 H5020 .1 .2 H5020 .1 .2", {"", "", "", "", e107("net 2:5020"), "", ""}},
+        {"Z2 H5020 .1 Z2 H5020 .1", {"", "", "", e107("zone 2"), "", ""}},
+        // A refused keyword: nothing is known of where the next entries stand.
+        {"Z2 H5020 .1 ? .1", {"", "", "", "", ""}},
+        {"Z2 R24 ? P5", {"", "", "", ""}},
+        {"Z2 R24 ?5020 R24 H5020", {"", "", "", "", ""}},
+        {"Z2 R24 ? H5020 P5 .5", {"", "", "", "", "", e107("node ?:5020/5")}},
+    });
+}
+
+TEST(Structure, ResetStartsAFreshSegment) {
+    ListStructure s;
+    s.reset();
+    testing::internal::CaptureStdout();
+    s.check(factsOf("Z2"));
+    s.check(factsOf("H5020"));
+    s.check(factsOf(".1"));
+    s.reset();
+    s.check(factsOf("Z2"));
+    s.check(factsOf("H5020"));
+    s.check(factsOf(".1"));
+    s.reset();
+    s.check(factsOf("R24"));  // the first entry of this segment, not the one before
+    s.check(factsOf("Z2"));
+    output::flush();
+    std::fflush(stdout);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              e108("Region 24 and the entries after it stand outside any zone"));
+}
+
+}  // namespace
