@@ -1,0 +1,227 @@
+// The statements of today's rules: profile, pvt_domain, phone_default and
+// baud_rates, each loaded from a real file, what loading prints, and what the
+// configuration's tests answer afterwards, with and without the profile.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "Config.h"
+#include "Orvek.h"
+#include "output.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class TodayStatements : public testing::Test {
+protected:
+    void SetUp() override {
+        const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
+        dir = fs::temp_directory_path() / (std::string("orvek-today-") + info->name() + "-" + std::to_string(getpid()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        home = fs::current_path();
+        fs::current_path(dir);
+        zone = ndlStr::currZone;
+        net = ndlStr::currNet;
+    }
+    void TearDown() override {
+        cfg.reset();
+        ndlStr::currZone = zone;
+        ndlStr::currNet = net;
+        fs::current_path(home);
+        fs::remove_all(dir);
+    }
+
+    // Writes `text` as Orvek.cfg, loads it and returns what loading printed.
+    std::string load(const std::string& text) {
+        std::ofstream("Orvek.cfg", std::ios::binary) << text;
+        cfg.reset();
+        testing::internal::CaptureStdout();
+        cfg = std::make_unique<Config>("Orvek.cfg");
+        output::flush();
+        std::fflush(stdout);
+        return testing::internal::GetCapturedStdout();
+    }
+
+    static ndlStr entry(uint16_t number, const char* system, const char* flags, const char* phone) {
+        ndlStr e{};
+        e.Number = number;
+        std::snprintf(e.System, sizeof e.System, "%s", system);
+        std::snprintf(e.Flags, sizeof e.Flags, "%s", flags);
+        std::snprintf(e.Phone, sizeof e.Phone, "%s", phone);
+        return e;
+    }
+    static void at(uint16_t z, uint16_t n) {
+        ndlStr::currZone = z;
+        ndlStr::currNet = n;
+    }
+
+    std::unique_ptr<Config> cfg;
+
+private:
+    fs::path dir, home;
+    uint16_t zone = 0, net = 0;
+};
+
+TEST_F(TodayStatements, Profile) {
+    struct Row { const char* text; const char* printed; Profile profile; } rows[] = {
+        {"", "", Profile::compatible},
+        {"profile fts-5000\n", "", Profile::fts5000},
+        {"PROFILE FTS-5000\n", "", Profile::fts5000},   // keyword and name in any case
+        {"  profile\tfts-5000  ; today\n", "", Profile::fts5000},
+        {"profile fts-5001\n", "***Error 03 -- profile\n", Profile::compatible},
+        {"profile\n", "***Error 03 -- profile\n", Profile::compatible},
+        {"profile fts-5000x\n", "***Error 03 -- profile\n", Profile::compatible},
+        {"profile fts-5000\nprofile x\n", "***Error 03 -- profile\n", Profile::fts5000},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.text);
+        EXPECT_EQ(load(r.text), r.printed);
+        EXPECT_EQ(cfg->profile(), r.profile);
+    }
+}
+
+TEST_F(TodayStatements, BaudRates) {
+    struct Row {
+        const char* text;
+        const char* printed;
+        bool checked;
+        int32_t rate;
+        bool legal;
+    } rows[] = {
+        {"", "", false, 12345, true},                              // the compatible rule: any rate
+        {"profile fts-5000\n", "", true, 33600, true},
+        {"profile fts-5000\n", "", true, 4800, true},
+        {"profile fts-5000\n", "", true, 12345, false},
+        {"profile fts-5000\n", "", true, 38400, false},
+        {"baud_rates 300 38400\n", "", true, 38400, true},           // without the profile too
+        {"baud_rates 300 38400\n", "", true, 33600, false},
+        {"profile fts-5000\nbaud_rates 300 38400\n", "", true, 33600, false},  // replaces the profile's list
+        {"baud_rates 300\nbaud_rates 1200 ; old modems\n", "", true, 1200, true},  // adds
+        {"baud_rates 300 x 1200\n", "***Error 03 -- baud rate\n", true, 300, true},  // kept before the bad one
+        {"baud_rates 300 x 1200\n", "***Error 03 -- baud rate\n", true, 1200, false},
+        {"baud_rates 2147483648\n", "***Error 03 -- baud rate\n", false, 1, true},
+        {"baud_rates 2147483647\n", "", true, 2147483647, true},
+        {"baud_rates\n", "***Error 03 -- baud rate\n", false, 1, true},
+        {"profile fts-5000\nbaud_rates ;\n", "***Error 03 -- baud rate\n", true, 300, true},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(testing::Message() << r.text << " rate " << r.rate);
+        EXPECT_EQ(load(r.text), r.printed);
+        EXPECT_EQ(cfg->baudChecked(), r.checked);
+        EXPECT_EQ(cfg->testBaud(r.rate), r.legal ? 1 : 0);
+    }
+}
+
+TEST_F(TodayStatements, TooManyBaudRates) {
+    std::string text = "baud_rates";
+    for (int i = 1; i <= 101; ++i) text += " " + std::to_string(i);
+    EXPECT_EQ(load(text + "\n"), "***Error 03 -- too many baud rates\n");
+    EXPECT_EQ(cfg->testBaud(100), 1);
+    EXPECT_EQ(cfg->testBaud(101), 0);
+}
+
+TEST_F(TodayStatements, PhoneDefault) {
+    EXPECT_EQ(load("network 450 8 709\n"
+                   "legal_pvt 451 1\n"
+                   "phone_default 7 [1-9]\n"
+                   "phone_default - 44\n"
+                   "phone_default x 1\n"
+                   "phone_default\n"),
+              "450 -> 8 ^((709))\n"
+              "default -> 7 ^(([1-9]))\n"
+              "default -> 0 ^((44))\n"
+              "***Error 03 -- phone length\n"
+              "***Error 03 -- phone length\n");
+    struct Row { uint16_t net; const char* phone; bool legal; } rows[] = {
+        {450, "70912345", true},
+        {450, "1234567", false},   // a network's own rules replace the default
+        {451, "1234567", true},    // legal_pvt alone gives no phone rules
+        {451, "0234567", false},
+        {452, "1234567", true},    // no statement at all
+        {452, "123456", false},
+        {452, "4412", true},       // the second default rule
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(testing::Message() << r.net << " " << r.phone);
+        at(2, r.net);
+        EXPECT_EQ(cfg->testPhone(entry(1, "x", " ", r.phone)), r.legal ? 1 : 0);
+    }
+    EXPECT_EQ(cfg->testDefaultPhone(entry(1, "x", " ", "1234567")), 1);
+    EXPECT_EQ(cfg->testDefaultPhone(entry(1, "x", " ", "70912345")), 0);
+}
+
+TEST_F(TodayStatements, PhonesOfNetsWithoutRules) {
+    // Without rules of its own or by default a net has no legal phone; under
+    // the profile every phone is legal there.
+    struct Row { const char* text; bool legal; } rows[] = {
+        {"network 450 8 709\n", false},
+        {"profile fts-5000\nnetwork 450 8 709\n", true},
+        {"profile fts-5000\nnetwork 452 x 709\n", true},  // a refused statement gives no rules
+        {"profile fts-5000\nphone_default 5\n", false},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.text);
+        load(r.text);
+        at(2, 452);
+        EXPECT_EQ(cfg->testPhone(entry(1, "x", " ", "1234567")), r.legal ? 1 : 0);
+        EXPECT_EQ(cfg->testDefaultPhone(entry(1, "x", " ", "1234567")), r.legal ? 1 : 0);
+    }
+}
+
+TEST_F(TodayStatements, PvtDomain) {
+    struct Row {
+        const char* text;
+        const char* printed;
+        const char* system;
+        bool legal;
+    } rows[] = {
+        {"legal_pvt 450\n", "", "f12.n450.z2.fidonet.org", true},
+        {"legal_pvt 450\npvt_domain binkp.net\n", "", "f12.n450.z2.binkp.net", true},
+        {"legal_pvt 450\npvt_domain binkp.net\n", "", "f12.n450.z2.fidonet.org", false},
+        {"legal_pvt 450\npvt_domain binkp.net ; the DNS of today\n", "", "f12.n450.z2.binkp.net", true},
+        {"legal_pvt 450\npvt_domain\n", "***Error 03 -- pvt_domain\n", "f12.n450.z2.fidonet.org", true},
+        // Without legal_pvt for the net the host-name rule is not asked (see below).
+        {"profile fts-5000\npvt_domain binkp.net\n", "", "anything", true},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(testing::Message() << r.text << r.system);
+        EXPECT_EQ(load(r.text), r.printed);
+        at(2, r.text[0] == 'p' ? 451 : 450);
+        EXPECT_EQ(cfg->testLegalPvt(entry(12, r.system, " CM ", "")), r.legal ? 1 : 0);
+    }
+    // The longest domain name has 253 characters; a longer one is refused
+    // and the domain stays as it was.
+    std::string longest = std::string(249, 'a') + ".net";
+    EXPECT_EQ(load("pvt_domain " + longest + "\n"), "");
+    at(2, 450);
+    EXPECT_EQ(load("legal_pvt 450\npvt_domain binkp.net\npvt_domain a" + longest + "\n"), "***Error 03 -- pvt_domain\n");
+    EXPECT_EQ(cfg->testLegalPvt(entry(12, "f12.n450.z2.binkp.net", " CM ", "")), 1);
+}
+
+TEST_F(TodayStatements, PrivateEntriesUnderTheProfile) {
+    // Under the profile only a net with legal_pvt statements restricts its
+    // private entries.
+    struct Row { const char* text; uint16_t net; uint16_t node; bool legal; } rows[] = {
+        {"legal_pvt 450 12\n", 451, 12, false},
+        {"profile fts-5000\nlegal_pvt 450 12\n", 451, 12, true},
+        {"profile fts-5000\nnetwork 451 - 1\n", 451, 12, true},
+        {"profile fts-5000\nlegal_pvt 450 12\n", 450, 12, true},
+        {"profile fts-5000\nlegal_pvt 450 12\n", 450, 13, false},
+        {"profile fts-5000\nlegal_pvt 450\n", 450, 13, false},  // no node, but the net is named
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(testing::Message() << r.text << r.net << "/" << r.node);
+        load(r.text);
+        at(2, r.net);
+        EXPECT_EQ(cfg->testLegalPvt(entry(r.node, "x", " ", "")), r.legal ? 1 : 0);
+    }
+}
+
+}  // namespace
