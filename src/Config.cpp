@@ -255,6 +255,7 @@ void Config::dispatch(char* line) {
         {"pvt_domain", 10, &Config::loadPvtDomain},
         {"phone_default", 13, &Config::loadPhoneDefault},
         {"baud_rates", 10, &Config::loadBaudRates},
+        {"unpublished", 11, &Config::loadUnpublished},
     };
     char* p = skipBlanks(line);
     for (const Keyword& k : keywords) {
@@ -515,6 +516,31 @@ void Config::loadBaudRates(char* p) {
         ++read;
     }
     if (read == 0) toLog(ERR_CFG_STATEMENT, "baud rate");
+}
+
+// "unpublished TEXT...": the texts a list writes for "-Unpublished-", as
+// tqwNet's compiler writes "Unpublished". Compared exactly, as texts.
+void Config::loadUnpublished(char* p) {
+    tokenizer tokens(" \t", "\n", 1, 0, 1);
+    size_t read = 0;
+    char* text = skipBlanks(p);
+    for (char* t = tokens.first(text, nullptr, 0); t != nullptr; t = tokens.next(nullptr, 0)) {
+        size_t n = static_cast<size_t>(tokens.last() - t);
+        if (n == 0 || *t == ';') break;  // the end of the texts, or a comment
+        if (unpublished.size() == maxUnpublishedTexts) {
+            toLog(ERR_CFG_STATEMENT, "too many unpublished texts");
+            return;
+        }
+        if (!built([&] { unpublished.emplace_back(t, n); })) return;
+        ++read;
+    }
+    if (read == 0) toLog(ERR_CFG_STATEMENT, "unpublished");
+}
+
+boolean Config::testUnpublished(const char* phone) const {
+    for (const std::string& text : unpublished)
+        if (text == phone) return 1;
+    return 0;
 }
 
 boolean Config::testBaud(int32_t speed) const {

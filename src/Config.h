@@ -135,6 +135,9 @@ public:
     /// True when the baud rate is legal: one of the "baud_rates" statements,
     /// or without them one of the profile's; any rate without either.
     boolean testBaud(int32_t speed) const;
+    /// True when a phone field is one of the texts of the "unpublished"
+    /// statements, which stand for "-Unpublished-".
+    boolean testUnpublished(const char* phone) const;
     /// Whether a baud rate is ever refused (see testBaud).
     bool baudChecked() const { return baudGiven || prof != Profile::compatible; }
 
@@ -149,6 +152,7 @@ private:
     void loadPvtDomain(char* p);
     void loadPhoneDefault(char* p);
     void loadBaudRates(char* p);
+    void loadUnpublished(char* p);
     bool readPhoneRule(tokenizer& tokens, const char* lengthToken, const char* owner, NetCfg& net);
     void dispatch(char* statement);
     void tryFlagsSoFar(const char* names);
@@ -172,6 +176,7 @@ private:
     NetCfg* phoneDefaults = nullptr;  // the rules of "phone_default", or null
     std::vector<int32_t> baudRates;   // the rates of "baud_rates"
     bool baudGiven = false;
+    std::vector<std::string> unpublished;  // the texts of "unpublished"
     char pvtDomain[pvtDomainSize] = "fidonet.org";  // the domain of the host-name rule
 };
 

@@ -105,6 +105,10 @@ boolean legalPvt(const ndlStr& entry) {
     return todaysRules() && !segment.netKnown ? 1 : cfg->testLegalPvt(entry);
 }
 boolean legalBaud(uint32_t speed) { return cfg == nullptr || cfg->testBaud(static_cast<int32_t>(speed)); }
+// "-Unpublished-", or a list's own spelling of it ("unpublished" statement).
+bool unpublished(const char* phone) {
+    return std::strcmp(phone, "-Unpublished-") == 0 || (cfg != nullptr && cfg->testUnpublished(phone));
+}
 
 // The value of a run of decimal digits, if it is at most `limit`. Leading
 // zeros count for nothing; the test comes before the arithmetic, so no run of
@@ -240,11 +244,12 @@ void storePhone(ndlStr& e, const char* field) {
     e.Phone[n] = '\0';
 }
 
-// Step of the phone under today's rules: "-Unpublished-" on any entry, a
+// Step of the phone under today's rules: "-Unpublished-" (or the list's own
+// spelling of it) on any entry, a
 // phone of the standard's two forms, and only a dialled one put to the
 // network's rules (an address after "000-" is not dialled).
 void checkPhoneToday(ndlStr& e, const char* field) {
-    if (is(field, "-Unpublished-")) {
+    if (unpublished(field)) {
         facts.unpublished = true;
         return;
     }
@@ -257,19 +262,20 @@ void checkPhoneToday(ndlStr& e, const char* field) {
     if (form == today::Phone::dialled && !legalPhone(e)) toLog(ERR_PHONE_ILLEGAL, "Illegal phone");
 }
 
-// Step of the phone: "-Unpublished-" is for private entries only and is never
-// stored; a published phone is stored without its "-" and put to the rules of
-// the current network.
+// Step of the phone: "-Unpublished-" (or the list's own spelling of it) is for
+// private entries only and is never stored; a published phone is stored
+// without its "-" and put to the rules of the current network.
 void checkPhone(ndlStr& e, const char* field) {
     if (todaysRules()) {
         checkPhoneToday(e, field);
         return;
     }
-    if (!rphone.test(field)) {
+    bool hidden = unpublished(field);
+    if (!hidden && !rphone.test(field)) {
         toLog(ERR_FIELD_SYNTAX, "phone number");
         return;
     }
-    if (is(field, "-Unpublished-")) {
+    if (hidden) {
         if (!is(e.Prefix, "Pvt")) toLog(ERR_FIELD_SYNTAX, "-Unpublished- but not Pvt");
         return;
     }

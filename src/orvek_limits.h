@@ -58,6 +58,9 @@ constexpr std::size_t pvtDomainSize = 254;
 // The private-node host-name pattern "f%u.n%u.z%u.", the domain and "$":
 // three 16-bit numbers take at most 15 digits, so the name is never cut.
 constexpr std::size_t hostNameSize = pvtDomainSize + 24;
+// The texts all "unpublished" statements may name together: a list has one
+// spelling of its own, and each phone field is compared with every text.
+constexpr std::size_t maxUnpublishedTexts = 16;
 // The rates all "baud_rates" statements may name together: ten times the
 // standard's list, far more than any network uses, so a configuration cannot
 // make every entry's check a long search.

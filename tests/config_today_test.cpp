@@ -205,6 +205,29 @@ TEST_F(TodayStatements, PvtDomain) {
     EXPECT_EQ(cfg->testLegalPvt(entry(12, "f12.n450.z2.binkp.net", " CM ", "")), 1);
 }
 
+TEST_F(TodayStatements, Unpublished) {
+    struct Row { const char* text; const char* printed; const char* phone; bool hidden; } rows[] = {
+        {"", "", "Unpublished", false},
+        {"", "", "-Unpublished-", false},  // the entry check knows this one itself
+        {"unpublished Unpublished\n", "", "Unpublished", true},
+        {"unpublished Unpublished\n", "", "unpublished", false},  // compared exactly
+        {"unpublished Unpublished\n", "", "Unpublished-", false},
+        {"unpublished Unpublished None ; two spellings\n", "", "None", true},
+        {"unpublished\n", "***Error 03 -- unpublished\n", "", false},
+        {"unpublished ; nothing\n", "***Error 03 -- unpublished\n", ";", false},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(testing::Message() << r.text << r.phone);
+        EXPECT_EQ(load(r.text), r.printed);
+        EXPECT_EQ(cfg->testUnpublished(r.phone), r.hidden ? 1 : 0);
+    }
+    std::string text = "unpublished";
+    for (int i = 1; i <= 17; ++i) text += " U" + std::to_string(i);
+    EXPECT_EQ(load(text + "\n"), "***Error 03 -- too many unpublished texts\n");
+    EXPECT_EQ(cfg->testUnpublished("U16"), 1);
+    EXPECT_EQ(cfg->testUnpublished("U17"), 0);
+}
+
 TEST_F(TodayStatements, PrivateEntriesUnderTheProfile) {
     // Under the profile only a net with legal_pvt statements restricts its
     // private entries.
