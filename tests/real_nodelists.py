@@ -15,8 +15,16 @@ build's ORVEK_NODELIST_DIR); without them this test is skipped.
 2. For each golden file tests/golden/<list>.stdout the list is checked with
    tests/golden/<list>.cfg as Orvek.cfg (next to the example files, which it
    may include), and the whole output must equal the golden file byte for
-   byte. The reports in a golden file have been read one by one; regenerate
-   one only after reading its new reports the same way.
+   byte.
+3. A golden file tests/golden/<list>.<net>.stdout names a shipped network
+   configuration, examples/<net>/Orvek.cfg: the list, copied under its own
+   name into an empty folder, is checked with `orvek -f gnu -c` that file,
+   and standard output must equal the golden file byte for byte, standard
+   error must be empty, and the status must be 1 when there are reports and
+   0 when there are none.
+
+The reports in a golden file have been read one by one; regenerate one only
+after reading its new reports the same way.
 """
 import argparse
 import difflib
@@ -150,6 +158,36 @@ def check_golden(binary, examples, tmp, data_dir, golden_dir, name, timeout):
     return problems
 
 
+def check_network_golden(binary, source, tmp, data_dir, golden_dir, name, net, timeout):
+    with open(os.path.join(golden_dir, name + "." + net + ".stdout"), "rb") as f:
+        want = f.read()
+    work = tempfile.mkdtemp(dir=tmp)
+    shutil.copy(os.path.join(data_dir, name), os.path.join(work, name))
+    config = os.path.join(source, "examples", net, "Orvek.cfg")
+    proc = subprocess.run([binary, "-f", "gnu", "-c", config, name], cwd=work, capture_output=True, timeout=timeout)
+    problems = []
+    want_status = 1 if want else 0
+    if proc.returncode != want_status:
+        problems.append(f"exit status {proc.returncode}, expected {want_status}")
+    if proc.stderr:
+        problems.append("standard error: " + proc.stderr[:2000].decode("latin-1"))
+    if proc.stdout != want:
+        problems.append("standard output differs from the golden file")
+        diff = difflib.unified_diff(want.decode("latin-1").splitlines(keepends=True),
+                                    proc.stdout.decode("latin-1").splitlines(keepends=True),
+                                    fromfile="golden", tofile="actual", n=2)
+        sys.stdout.writelines(list(diff)[:60])
+    return problems
+
+
+def network_of(stem, lists, examples):
+    """(list, net) when the golden stem is <list>.<net> for a shipped network."""
+    head, _, net = stem.rpartition(".")
+    if head in lists and os.path.isfile(os.path.join(examples, net, "Orvek.cfg")):
+        return head, net
+    return None
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--binary", required=True)
@@ -175,6 +213,13 @@ def main():
             print(("FAIL " if problems else "ok   ") + name + ("" if not problems else ": " + "; ".join(problems)))
             failed += bool(problems)
         for name in goldens:
+            shipped = network_of(name, lists, examples)
+            if shipped is not None:
+                problems = check_network_golden(binary, source, tmp, data_dir, golden_dir, shipped[0], shipped[1],
+                                                args.timeout)
+                print(("FAIL " if problems else "ok   ") + "golden " + name + ("" if not problems else ": " + "; ".join(problems)))
+                failed += bool(problems)
+                continue
             if name not in lists:
                 print(f"FAIL golden {name}: no such list in {data_dir}")
                 failed += 1

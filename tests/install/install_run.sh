@@ -35,10 +35,43 @@ done
 [ -x "$prefix/bin/orvek" ] || { echo "FAIL: bin/orvek is not executable"; status=1; }
 [ "$status" -eq 0 ] || exit 1
 
-# Every file of the example folder is installed.
+# Every file of the example folder is installed; each network's folder goes
+# to share/orvek, and nowhere else.
 for f in "$source"/examples/*; do
+  if [ -d "$f" ]; then
+    net=$(basename "$f")
+    if [ ! -f "$prefix/share/orvek/$net/Orvek.cfg" ] || [ -e "$prefix/share/doc/orvek/examples/$net" ]; then
+      echo "FAIL: examples/$net/Orvek.cfg is not installed as share/orvek/$net/Orvek.cfg alone"
+      exit 1
+    fi
+    continue
+  fi
   if [ ! -f "$prefix/share/doc/orvek/examples/$(basename "$f")" ]; then
     echo "FAIL: examples/$(basename "$f") is not installed"
+    exit 1
+  fi
+done
+[ -f "$prefix/share/orvek/ftsc-flags.cfg" ] || { echo "FAIL: share/orvek/ftsc-flags.cfg is not installed"; exit 1; }
+
+# Each installed network configuration works from where it lies, named with
+# -c from a folder that holds nothing else, and with nothing under share/doc:
+# it loads without a problem, and it checks the sample nodelist (status 1:
+# the sample breaks rules on purpose) without a configuration error.
+mkdir "$tmp/empty"
+for cfg in "$prefix"/share/orvek/*/Orvek.cfg; do
+  rc=0
+  (cd "$tmp/empty" && "$prefix/bin/orvek" --check-config -c "$cfg" >"$tmp/check" 2>&1) || rc=$?
+  if [ "$rc" -ne 0 ]; then
+    echo "FAIL: orvek --check-config -c $cfg ended with status $rc:"
+    cat "$tmp/check"
+    exit 1
+  fi
+  rc=0
+  (cd "$tmp/empty" && "$prefix/bin/orvek" -q -f gnu -c "$cfg" "$prefix/share/doc/orvek/examples/example.ndl" \
+     >"$tmp/check" 2>&1) || rc=$?
+  if [ "$rc" -ne 1 ] || grep -q ': error 0[0-9]:' "$tmp/check"; then
+    echo "FAIL: the sample nodelist checked with $cfg ended with status $rc:"
+    head -20 "$tmp/check"
     exit 1
   fi
 done
@@ -74,4 +107,4 @@ if ! grep -qxF -- "$first" "$tmp/stdout"; then
   echo "FAIL: the first line of the sample nodelist is not echoed"
   exit 1
 fi
-echo "ok: the installed orvek checks the installed example"
+echo "ok: the installed orvek checks the installed example, and each installed network configuration loads"

@@ -49,8 +49,10 @@ for path in ./usr/bin/orvek ./usr/share/man/man1/orvek.1 ./usr/share/doc/orvek/R
   fi
 done
 for f in "$source"/examples/*; do
-  if ! grep -qxF -- "./usr/share/doc/orvek/examples/$(basename "$f")" "$tmp/contents"; then
-    echo "FAIL: the package does not hold examples/$(basename "$f")"
+  want=./usr/share/doc/orvek/examples/$(basename "$f")
+  [ -d "$f" ] && want=./usr/share/orvek/$(basename "$f")/Orvek.cfg  # a network's configuration
+  if ! grep -qxF -- "$want" "$tmp/contents"; then
+    echo "FAIL: the package does not hold $want"
     status=1
   fi
 done
