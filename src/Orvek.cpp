@@ -245,9 +245,9 @@ void storePhone(ndlStr& e, const char* field) {
 }
 
 // Step of the phone under today's rules: "-Unpublished-" (or the list's own
-// spelling of it) on any entry, a
-// phone of the standard's two forms, and only a dialled one put to the
-// network's rules (an address after "000-" is not dialled).
+// spelling of it) on any entry, a phone of the standard's two forms, and
+// only a dialled one put to the network's rules (an address after "000-" is
+// not dialled).
 void checkPhoneToday(ndlStr& e, const char* field) {
     if (unpublished(field)) {
         facts.unpublished = true;
@@ -498,10 +498,11 @@ void reportLongLine(ndlStr& record) {
 char* todaysText(char* piece, size_t n, bool lineStart, bool segmentStart) {
     if (!lineStart) return nullptr;
     if (segmentStart && n >= today::byteOrderMarkLength &&
-        std::memcmp(piece, today::byteOrderMark, today::byteOrderMarkLength) == 0)
+        std::memcmp(piece, today::byteOrderMark, today::byteOrderMarkLength) == 0) {
         piece += today::byteOrderMarkLength;
-    if (piece[0] == '\n' || piece[0] == '\0') return nullptr;
-    return piece;
+        if (n == today::byteOrderMarkLength) return nullptr;  // the mark was all there was
+    }
+    return piece[0] == '\n' ? nullptr : piece;
 }
 
 // Checks one entry (or comment) under today's rules. A comment is checked

@@ -32,8 +32,10 @@ constexpr std::size_t flagsBufferSize = 2 * lineBufferSize + 2;
 
 // In the gnu and json formats the reports of one entry are held until its
 // check ends. One 199-character piece has at most 199 fields, and each field
-// gives at most two reports, so this many never run out; a reason is a field
-// or a flag name (at most 199 characters) or a statement text (at most 99).
+// gives at most two reports, so this many never run out (today's rules add
+// three reports of the entry as a whole, 107, 108 and 110, but give each
+// field at most one); a reason is a field or a flag name (at most 199
+// characters) or a statement text (at most 99).
 constexpr std::size_t heldReportsMax = 2 * lineBufferSize;
 constexpr std::size_t heldReasonSize = lineBufferSize + 1;
 
