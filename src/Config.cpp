@@ -17,6 +17,11 @@
 //    is legal; any other rule that cannot be built or stored is dropped.
 //  - A phone length too large for 32 bits is taken as the largest 32-bit value:
 //    no phone is that long, as none is of the length written.
+//  - The statements of today's rules (profile, pvt_domain, phone_default,
+//    baud_rates, unpublished) follow the table's order after the five older
+//    ones, and none begins with an older keyword, so a configuration without
+//    them loads as it always has. A malformed one is error 3 and changes
+//    nothing; the lists of rates and texts are bounded (orvek_limits.h).
 #include "Config.h"
 
 #include <cctype>

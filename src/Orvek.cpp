@@ -1,6 +1,10 @@
 // The checker's entry, its report lines, and the nodelist entry record with
 // its field-by-field check. Everything here runs on one thread; the record of
-// orvekMain and the current zone and network carry state from line to line.
+// orvekMain and the current zone and network carry state from line to line,
+// and under today's rules ("profile fts-5000", today.h) so do the structure
+// and the check value of the segment (structure.h, checkvalue.h). Without
+// the profile every branch of today's rules is skipped, so the checks and
+// their output are those of the compatible core.
 #include "Orvek.h"
 
 #include <cerrno>
