@@ -20,8 +20,9 @@
 //  - The statements of today's rules (profile, pvt_domain, phone_default,
 //    baud_rates, unpublished) follow the table's order after the five older
 //    ones, and none begins with an older keyword, so a configuration without
-//    them loads as it always has. A malformed one is error 3 and changes
-//    nothing; the lists of rates and texts are bounded (orvek_limits.h).
+//    them loads as it always has. A malformed one is error 3, and what it
+//    read before the fault is kept; the lists of rates and texts are
+//    bounded (orvek_limits.h).
 #include "Config.h"
 
 #include <cctype>

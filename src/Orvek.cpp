@@ -336,8 +336,10 @@ void checkFlags(ndlStr& e, tokenizer& tok, char* tmp) {
 // read, with the "U" stripped); any other is a plain flag. Either name makes
 // it legal, because FTS-5001 advises parsers not to treat the two kinds
 // differently and the lists put registered user flags among the plain ones
-// (ZEC, REC, SDS in fsxNet's, NC in FidoNet's). It is reported and recorded
-// under its own name.
+// (ZEC, REC, SDS in fsxNet's, NC in FidoNet's). An illegal flag is reported
+// under the name of its place; a legal one is recorded under that name when
+// it is legal so, or else under the other, so that the rules of redundancy
+// see a plain flag after the U under its plain name.
 bool legalFlagToday(const char* tmp, bool userFlags, const char*& name) {
     const char* flag = tmp + 1;
     if (flag[0] == '\0') {  // an empty flag has no user-flag name
@@ -347,8 +349,13 @@ bool legalFlagToday(const char* tmp, bool userFlags, const char*& name) {
     bool oldStyle = !userFlags && flag[0] == 'U';
     const char* userName = oldStyle ? flag : tmp;
     const char* plainName = oldStyle ? flag + 1 : flag;
-    name = userFlags || oldStyle ? userName : plainName;
-    return legalFlag(userName) || legalFlag(plainName);
+    bool userPlace = userFlags || oldStyle;
+    name = userPlace ? userName : plainName;
+    if (legalFlag(name)) return true;
+    const char* other = userPlace ? plainName : userName;
+    if (!legalFlag(other)) return false;
+    name = other;
+    return true;
 }
 
 // Step of the flags under today's rules: flag characters are printable
