@@ -26,6 +26,7 @@
 #include <memory>
 #include <new>
 
+#include "cfglint.h"
 #include "entry.h"
 #include "includes.h"
 #include "orvek_limits.h"
@@ -186,6 +187,7 @@ Config::Config(const char* name, const ConfigOptions& options)
     // after every file has been read.
     // With --check-config a broken pattern has been reported at its statement.
     if (!strFlagsLost && !flagsBroken) possibleFlags = new (std::nothrow) RegExp(strFlags.c_str());
+    if (opts.check) lintLegalFlags();
     std::string().swap(strFlags);  // the text is not needed once compiled
 }
 
@@ -301,6 +303,37 @@ void Config::loadFlags(char* p) {
         return;
     }
     if (opts.locate) tryFlagsSoFar(names);
+    if (opts.check) lintFlags(names);
+}
+
+// The names of one flags statement as the legal-flags test sees them.
+void Config::lintFlags(const char* names) {
+    std::string text;
+    if (!built([&] {
+            text = "^(";
+            appendChoices(text, names, 2);
+            text += ")$";
+        }))
+        return;
+    unsigned long before = patternErrorTotal();
+    RegExp own(text.c_str());
+    if (patternErrorTotal() != before) return;
+    double millis = lintSpeed(text.c_str(), PatternUse::flag, text.c_str());
+    if (millis > slowestFlags.millis && reportPlaceFile() != nullptr &&
+        built([&] { slowestFlags.file = reportPlaceFile(); })) {
+        slowestFlags.line = reportPlaceLine();
+        slowestFlags.millis = millis;
+    }
+}
+
+// All flags statements form one pattern, tried for every flag: slow together
+// although no statement is slow alone, the warning goes to the slowest.
+void Config::lintLegalFlags() {
+    if (possibleFlags == nullptr || slowestFlags.file.empty()) return;
+    reportPlace(slowestFlags.file.c_str(), slowestFlags.line, nullptr, 0);
+    probeSpeed(*possibleFlags, strFlags.c_str(), PatternUse::flag,
+               "the legal-flags pattern of all flags statements together (this one is the slowest of them alone)", true);
+    reportPlace(nullptr, 0, nullptr, 0);
 }
 
 // The legal flags form one pattern, compiled once all files are read, so a
@@ -327,6 +360,13 @@ void Config::tryFlagsSoFar(const char* names) {
     if (patternErrorTotal() != before) flagsBroken = true;
 }
 
+// The warnings of --check-config about one pattern of a statement, once it
+// has compiled (a pattern that does not compile has been reported already).
+void Config::lint(unsigned long errorsBefore, const char* pattern, PatternUse use, const char* shown) {
+    if (!opts.check || patternErrorTotal() != errorsBefore) return;
+    lintSpeed(pattern, use, shown);
+}
+
 // ---- Config: the "implies" statement ------------------------------------------
 
 void Config::loadImplies(char* p) {
@@ -347,8 +387,11 @@ void Config::loadImplies(char* p) {
     }
     std::string second;
     if (!built([&] { appendImplied(second, names); })) return;
+    unsigned long before = patternErrorTotal();
     Implied* rule = new (std::nothrow) Implied(first, second.c_str(), statement);
     if (rule != nullptr && !Implies.add(rule)) delete rule;
+    lint(before, first, PatternUse::flagList, first);
+    lint(before, second.c_str(), PatternUse::flagList, second.c_str());
 }
 
 // ---- Config: the "network" and "legal_pvt" statements -------------------------
@@ -405,7 +448,9 @@ void Config::loadNetwork(char* p) {
         }))
         return;
     traceNetwork(net->Number, length, pattern);
+    unsigned long before = patternErrorTotal();
     legalPrefix* rule = new (std::nothrow) legalPrefix(length, pattern.c_str());
+    lint(before, pattern.c_str(), PatternUse::phone, pattern.c_str());
     if (rule != nullptr) net->addPrfx(rule);
 }
 

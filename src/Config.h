@@ -15,6 +15,7 @@
 #include <string>
 
 #include "boolean.h"
+#include "cfglint.h"
 #include "dynArr.h"
 #include "orvek_limits.h"
 #include "regexp.h"
@@ -126,6 +127,9 @@ private:
     void loadPvt(char* p);
     void dispatch(char* statement);
     void tryFlagsSoFar(const char* names);
+    void lintFlags(const char* names);
+    void lintLegalFlags();
+    void lint(unsigned long errorsBefore, const char* pattern, PatternUse use, const char* shown);
     void warnRunOn(const char* p, size_t length);
     void warnUnknown(const char* p);
     void loseFlags();
@@ -142,6 +146,11 @@ private:
     IncludeChain* chain = nullptr;  // the files being read, while loading
     bool mainMissing = false;
     bool flagsBroken = false;  // a flags statement broke the pattern (--check-config)
+    struct {
+        std::string file;
+        unsigned long line = 0;
+        double millis = -1;
+    } slowestFlags;  // --check-config: the flags statement slowest on its own
 };
 
 #endif

@@ -65,6 +65,10 @@ constexpr std::size_t prefixesInitial = 5, prefixesStep = 5;  // phone rules of 
 // are loaded (beyond them: one error 01, and the load goes on without).
 constexpr std::size_t maxIncludes = 1000;
 constexpr std::size_t maxStatements = 100000;
+// --check-config warns about a pattern that takes longer than this (in
+// milliseconds) on one probe text: the check asks it for every flag, phone or
+// entry, so a thousand-line segment would take seconds.
+constexpr double lintSlowMillis = 10.0;
 // Configuration files are small; a small block keeps a deep chain of open
 // includes cheap (each open file holds one).
 constexpr std::size_t cfgReadBlockSize = 4096;

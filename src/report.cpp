@@ -231,6 +231,9 @@ void reportPlace(const char* file, unsigned long line, const char* text, std::si
     state.textLen = len;
 }
 
+const char* reportPlaceFile() { return state.file; }
+unsigned long reportPlaceLine() { return state.line; }
+
 const char* reportPlaceName() {
     state.placeName.clear();
     if (state.file != nullptr) {
