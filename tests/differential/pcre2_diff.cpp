@@ -5,10 +5,11 @@
 // PCRE2 reads them our way: no UTF, $ only at the very end, . matches all.
 //
 // Left out of the generator, because the two engines read them differently:
-// a quantifier after a quantifier or after ^ or $, * or + after what can
-// match the empty string (we refuse those), ranges that chain (a-c-e), a
-// backslash or [ inside a set, a set that PCRE2 would read as a POSIX
-// element ([.a.], [:a:]), {, and ( followed by * or ?.
+// a quantifier after a quantifier or after ^ or $ (we refuse those), ranges
+// that chain (a-c-e), a backslash or [ inside a set, a set that PCRE2 would
+// read as a POSIX element ([.a.], [:a:]), {, and ( followed by * or ?. A
+// group that can match the empty string does get a * or + now and then; we
+// refuse it, and the random loops count those draws.
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
 #include <gtest/gtest.h>
