@@ -302,8 +302,9 @@ void Config::loadFlags(char* p) {
         loseFlags();
         return;
     }
+    unsigned long before = patternErrorTotal();
     if (opts.locate) tryFlagsSoFar(names);
-    if (opts.check) lintFlags(names);
+    if (opts.check && patternErrorTotal() == before) lintFlags(names);  // a broken one is reported
 }
 
 // The names of one flags statement as the legal-flags test sees them.
@@ -315,9 +316,6 @@ void Config::lintFlags(const char* names) {
             text += ")$";
         }))
         return;
-    unsigned long before = patternErrorTotal();
-    RegExp own(text.c_str());
-    if (patternErrorTotal() != before) return;
     double millis = lintSpeed(text.c_str(), PatternUse::flag, text.c_str());
     if (millis > slowestFlags.millis && reportPlaceFile() != nullptr &&
         built([&] { slowestFlags.file = reportPlaceFile(); })) {

@@ -6,6 +6,8 @@ A case is a folder under the cases directory:
   expected.stdout    expected standard output, byte for byte
   expected.stderr    expected standard error, byte for byte
   expected.status    expected exit status as a decimal number (absent: 0)
+  args               optional: the command-line arguments, one a line (absent:
+                     none, the compatible call); the binary is named "orvek"
   gen.py             optional: run first, in the work directory; it may write any
                      of the files above and any configuration files there
   about.md           optional description, not copied
@@ -33,7 +35,7 @@ import subprocess
 import sys
 import tempfile
 
-SPECIAL = {"stdin", "expected.stdout", "expected.stderr", "expected.status", "gen.py", "about.md"}
+SPECIAL = {"stdin", "expected.stdout", "expected.stderr", "expected.status", "gen.py", "about.md", "args"}
 EXPECTED = ("expected.stdout", "expected.stderr", "expected.status")
 
 
@@ -97,13 +99,15 @@ def run_case(binary, case_dir, timeout):
                 return f.read()
 
         stdin = meta_bytes("stdin", b"")
+        arguments = [a for a in meta_bytes("args", b"").decode("utf-8").split("\n") if a != ""]
         want_out = meta_bytes("expected.stdout")
         want_err = meta_bytes("expected.stderr")
         want_status = int(meta_bytes("expected.status", b"0").decode().strip())
         result.expected = {"expected.stdout": want_out, "expected.stderr": want_err,
                            "expected.status": want_status}
         try:
-            proc = subprocess.run([binary], cwd=work, input=stdin, capture_output=True, timeout=timeout)
+            proc = subprocess.run(["orvek"] + arguments, executable=binary, cwd=work, input=stdin,
+                                  capture_output=True, timeout=timeout)
         except subprocess.TimeoutExpired:
             result.problems.append(f"timed out after {timeout} s")
             return result
