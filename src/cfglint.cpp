@@ -12,6 +12,8 @@
 
 namespace {
 
+double slowLimit = lintSlowMillis;
+
 // Characters of the pattern that stand for themselves (outside the
 // metacharacters), at most a few distinct ones: a probe made of them reaches
 // the parts of the pattern that a text of other letters passes by.
@@ -80,7 +82,7 @@ double probeSpeed(const RegExp& re, const char* pattern, PatternUse use, const c
         for (std::size_t i = 0; i < n; ++i) {
             double millis = millisOf(re, probes[i]);
             if (millis > longest) longest = millis;
-            if (millis > lintSlowMillis) {
+            if (millis > slowLimit) {
                 if (warn) warnSlow(what, millis, probes[i], use);
                 break;  // one slow probe is enough
             }
@@ -90,6 +92,8 @@ double probeSpeed(const RegExp& re, const char* pattern, PatternUse use, const c
     }
     return longest;
 }
+
+void lintSetSlowLimit(double millis) { slowLimit = millis < 0 ? lintSlowMillis : millis; }
 
 double lintSpeed(const char* pattern, PatternUse use, const char* shown) {
     RegExp re(pattern);

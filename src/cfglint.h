@@ -25,4 +25,8 @@ double lintSpeed(const char* pattern, PatternUse use, const char* shown);
 /// pattern is. Returns the longest time without warning when `warn` is false.
 double probeSpeed(const RegExp& re, const char* pattern, PatternUse use, const char* what, bool warn);
 
+/// Test hook: warn above `millis` instead of the limit (a negative value
+/// restores the limit), so that a test need not find a slow pattern.
+void lintSetSlowLimit(double millis);
+
 #endif
