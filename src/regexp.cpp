@@ -377,9 +377,7 @@ void regerror(const char* s) {
 
 char* regnext(char* p) {
     if (p == &regdummy) return nullptr;
-    unsigned offset = regoffset(p);
-    if (offset == 0) return nullptr;
-    return regop(p) == OP_LOOP_BACK ? p - offset : p + offset;
+    return const_cast<char*>(regnextnode(p));
 }
 
 regexp* regcomp(const char* exp) {
@@ -563,7 +561,7 @@ struct Analysis {
 
     Bits step(int variant, const char* p) const {
         Bits b{};
-        const char* next = regnext(const_cast<char*>(p));
+        const char* next = regnextnode(p);
         const Bits* after = at(variant, next);
         int op = regop(p);
         switch (op) {
@@ -623,12 +621,12 @@ struct Analysis {
             int op = regop(p);
             if (op == OP_LITERAL) return static_cast<std::uint16_t>(p - prog);
             if (op == OP_CHOICE) {
-                const char* next = regnext(const_cast<char*>(p));
+                const char* next = regnextnode(p);
                 if (next != nullptr && regop(next) == OP_CHOICE) return 0;
                 p = regopnd(p);
             } else if (op == OP_EMPTY || op == OP_LOOP_BACK || op == OP_TEXT_START ||
                        op == OP_TEXT_END || isgroupnode(op)) {
-                p = regnext(const_cast<char*>(p));
+                p = regnextnode(p);
             } else {
                 return 0;
             }
@@ -638,20 +636,20 @@ struct Analysis {
 };
 
 bool isheadchoice(const Analysis& a, const char* p, const std::unique_ptr<bool[]>& inner) {
-    const char* next = regnext(const_cast<char*>(p));
+    const char* next = regnextnode(p);
     return regop(p) == OP_CHOICE && next != nullptr && regop(next) == OP_CHOICE &&
            !inner[p - a.prog];
 }
 
 int listlength(const char* head) {
     int n = 0;
-    for (const char* c = head; c != nullptr && regop(c) == OP_CHOICE; c = regnext(const_cast<char*>(c))) n++;
+    for (const char* c = head; c != nullptr && regop(c) == OP_CHOICE; c = regnextnode(c)) n++;
     return n;
 }
 
 std::size_t tablecandidates(const Analysis& a, const char* head) {
     std::size_t n = 0;
-    for (const char* c = head; c != nullptr && regop(c) == OP_CHOICE; c = regnext(const_cast<char*>(c))) {
+    for (const char* c = head; c != nullptr && regop(c) == OP_CHOICE; c = regnextnode(c)) {
         const Bits* b = a.at(1, regopnd(c));
         for (int i = 0; i < 4; i++) n += static_cast<std::size_t>(std::popcount(b->w[i]));
     }
@@ -671,7 +669,7 @@ void writetable(const Analysis& a, const char* head, Candidate* cands, std::uint
     std::uint32_t k = 0;
     for (unsigned ch = 0; ch < 256; ch++) {
         bounds[ch] = k;
-        for (const char* c = head; c != nullptr && regop(c) == OP_CHOICE; c = regnext(const_cast<char*>(c))) {
+        for (const char* c = head; c != nullptr && regop(c) == OP_CHOICE; c = regnextnode(c)) {
             if (!a.at(1, regopnd(c))->has(static_cast<char>(ch))) continue;
             cands[k++] = Candidate{static_cast<std::uint16_t>(c - a.prog), a.entryliteral(regopnd(c))};
         }
@@ -694,7 +692,7 @@ void marklistmembers(const Analysis& a, bool* inner) {
     for (int i = 0; i < a.nodes; i++) {
         const char* p = a.prog + a.offsets[i];
         if (regop(p) != OP_CHOICE) continue;
-        const char* next = regnext(const_cast<char*>(p));
+        const char* next = regnextnode(p);
         if (next != nullptr && regop(next) == OP_CHOICE) inner[next - a.prog] = true;
     }
 }
@@ -1014,9 +1012,9 @@ const char* regnodeat(const char* p) {
 
 template <bool Checked>
 const char* regfollow(const char* p) {
+    if (!Checked) return regnextnode(p);
     unsigned offset = regoffset(p);
     if (offset == 0) return nullptr;
-    if (!Checked) return regop(p) == OP_LOOP_BACK ? p - offset : p + offset;
     std::size_t at = static_cast<std::size_t>(p - regprog);
     if (regop(p) == OP_LOOP_BACK) return offset < at ? regnodeat<true>(p - offset) : nullptr;
     return offset < regplen - at ? regnodeat<true>(p + offset) : nullptr;
@@ -1440,9 +1438,9 @@ void regclearpositions(regexp* prog) {
 const char* regpureliteral(const regexp* prog) {
     const char* p = prog->program;
     if (regop(p + 1) != OP_CHOICE || regop(p + 1 + NODE_HEADER) != OP_LITERAL) return nullptr;
-    char* end = regnext(const_cast<char*>(p + 1));
+    const char* end = regnextnode(p + 1);
     if (end == nullptr || regop(end) != OP_MATCHED) return nullptr;
-    if (regnext(const_cast<char*>(p + 1 + NODE_HEADER)) != end) return nullptr;
+    if (regnextnode(p + 1 + NODE_HEADER) != end) return nullptr;
     return p + 1 + 2 * NODE_HEADER;
 }
 
