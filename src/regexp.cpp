@@ -465,9 +465,6 @@ struct Candidate {
     std::uint16_t literal;  // offset of a literal the alternative must begin with, or 0
 };
 
-// Lists with at least this many alternatives get a dispatch table.
-constexpr int TABLE_MIN_ALTERNATIVES = 8;
-
 struct RegSide {
     Bits startbol;    // first characters of a match at the start of the text
     Bits startother;  // ... anywhere else, where ^ fails
@@ -604,7 +601,7 @@ struct Analysis {
         for (int variant = 0; variant < 2; variant++) {
             bool changed = true;
             for (int pass = 0; changed; pass++) {
-                if (pass == 1000) return false;
+                if (pass == MAX_ANALYSIS_PASSES) return false;
                 changed = false;
                 for (int i = nodes - 1; i >= 0; i--) {
                     changed |= first[variant][i].merge(step(variant, prog + offsets[i]));
@@ -617,7 +614,7 @@ struct Analysis {
     // The literal an alternative must begin with, looking through nodes that
     // consume nothing; 0 when there is none.
     std::uint16_t entryliteral(const char* p) const {
-        for (int hops = 0; p != nullptr && hops < 8; hops++) {
+        for (int hops = 0; p != nullptr && hops < ENTRY_LITERAL_HOPS; hops++) {
             int op = regop(p);
             if (op == OP_LITERAL) return static_cast<std::uint16_t>(p - prog);
             if (op == OP_CHOICE) {
@@ -662,7 +659,7 @@ bool wantstable(const Analysis& a, const char* head, std::size_t* cands) {
     int n = listlength(head);
     if (n < TABLE_MIN_ALTERNATIVES) return false;
     *cands = tablecandidates(a, head);
-    return *cands <= static_cast<std::size_t>(n) * 32 + 1024;
+    return *cands <= static_cast<std::size_t>(n) * TABLE_CANDIDATES_PER_ALTERNATIVE + TABLE_CANDIDATES_SLACK;
 }
 
 void writetable(const Analysis& a, const char* head, Candidate* cands, std::uint32_t* bounds) {
@@ -860,9 +857,6 @@ const std::uint32_t* regbounds;
 // limit, or cannot be allocated, the search goes on without them: the same
 // results, only without the bound.
 
-constexpr std::ptrdiff_t DEFAULT_MEMO_BUDGET = 4096;
-constexpr std::size_t DEFAULT_MEMO_LIMIT = std::size_t{64} << 20;  // bytes
-
 std::uint64_t* regmemo;       // the rows; reused, never shrunk
 std::uint32_t* regmemostamp;  // per row: the start of the memo it was cleared for
 std::size_t regmemocap;       // words allocated
@@ -961,11 +955,6 @@ struct Frame {
     char nextch;          // repeat: the character that must follow, or 0
 };
 
-// Enough for texts of about a million characters against a looping group;
-// the checker's fields are a few hundred at most. Beyond it a match is
-// abandoned with "out of space" rather than exhausting memory.
-constexpr std::size_t DEFAULT_STACK_LIMIT = std::size_t{1} << 22;
-
 Frame* regstack;           // reused from match to match, never shrunk
 std::size_t regstackcap;   // frames allocated
 std::size_t regsp;         // frames in use
@@ -973,7 +962,7 @@ std::size_t regstacklimit = DEFAULT_STACK_LIMIT;
 
 [[gnu::noinline]] bool reggrowstack() {
     if (regstackcap >= regstacklimit) return false;
-    std::size_t cap = regstackcap == 0 ? 64 : regstackcap * 2;
+    std::size_t cap = regstackcap == 0 ? INITIAL_STACK_FRAMES : regstackcap * 2;
     if (cap > regstacklimit) cap = regstacklimit;
     auto* grown = static_cast<Frame*>(std::realloc(regstack, cap * sizeof(Frame)));
     if (grown == nullptr) return false;
