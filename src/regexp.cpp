@@ -20,6 +20,9 @@ namespace {
 constexpr const char META[] = "^$.[()|?+*\\";
 
 // ---- Compile state, valid during one regcomp call ---------------------------
+//
+// The compiler's unit variables, set up by regcomp and its two passes;
+// they mean nothing between calls.
 
 const char* regparse;  // the next unread pattern character
 int regnpar;           // the number the next group receives
@@ -27,7 +30,9 @@ char regdummy;         // regcode points here during the sizing pass
 char* regcode;         // where the next program byte goes
 long regsize;          // program bytes counted by the sizing pass
 
-void (*regerror_func)(char*) = nullptr;
+// ---- Kept until replaced: where compile and match errors go ------------------
+
+void (*regerror_func)(char*) = nullptr;  // set by set_regerror_func; null: reports are dropped
 
 bool sizing() { return regcode == &regdummy; }
 
@@ -812,19 +817,51 @@ regexp* regattachside(regexp* r) {
 
 namespace {
 
-// ---- Match state, valid during one regexec call -----------------------------
+// ---- The matcher's state, by lifetime ---------------------------------------
 
-const char* reginput;   // the current position in the text
-const char* regbol;     // the start of the text; OP_TEXT_START matches only here
-char** regstartp;       // the record's startp, where group starts are recorded
-char** regendp;         // the record's endp
-const char* regprog;    // the program being matched (its mark byte)
-std::size_t regplen;    // its length, the mark included
-RegSide* regtab;        // its side tables (fast walk only), and their parts:
-const std::uint16_t* regidx;      // per program byte: 1 + its NodeInfo number
-const NodeInfo* reginfos;
-const Candidate* regcands;
-const std::uint32_t* regbounds;
+struct Frame;
+
+// Set up by regexec for one call; nothing in it outlives the call.
+struct MatchState {
+    const char* reginput;   // the current position in the text
+    const char* regbol;     // the start of the text; OP_TEXT_START matches only here
+    char** regstartp;       // the record's startp, where group starts are recorded
+    char** regendp;         // the record's endp
+    const char* regprog;    // the program being matched (its mark byte)
+    std::size_t regplen;    // its length, the mark included
+    RegSide* regtab;        // its side tables (fast walk only), and their parts:
+    const std::uint16_t* regidx;  // per program byte: 1 + its NodeInfo number
+    const NodeInfo* reginfos;
+    const Candidate* regcands;
+    const std::uint32_t* regbounds;
+    std::size_t regsp;            // frames of the backtracking stack in use
+    std::size_t regmemorow;       // words per memo row: a bit per text position
+    std::ptrdiff_t regmemoleft;   // work left before the memo starts
+    bool regmemoon;               // the memo is in use
+};
+
+// Grown on demand and kept from call to call, never shrunk; only the test
+// hooks release them.
+struct KeptState {
+    Frame* regstack;              // the backtracking stack
+    std::size_t regstackcap;      // frames allocated
+    std::uint64_t* regmemo;       // the memo rows
+    std::uint32_t* regmemostamp;  // per row: the start of the memo it was cleared for
+    std::size_t regmemocap;       // words allocated
+    std::size_t regmemorows;      // stamps allocated
+    std::uint32_t regmemostarts;  // starts of the memo so far; stamps the rows
+};
+
+// The settings of the test hooks; the defaults serve the checker.
+struct HookSettings {
+    std::size_t regstacklimit = DEFAULT_STACK_LIMIT;    // frames the stack may grow to
+    std::ptrdiff_t regmemobudget = DEFAULT_MEMO_BUDGET;  // work before the memo starts
+    std::size_t regmemolimit = DEFAULT_MEMO_LIMIT;      // bytes the memo may take
+};
+
+MatchState match;
+KeptState kept;
+HookSettings hooks;
 
 // ---- The failure memo ---------------------------------------------------------
 //
@@ -857,67 +894,56 @@ const std::uint32_t* regbounds;
 // limit, or cannot be allocated, the search goes on without them: the same
 // results, only without the bound.
 
-std::uint64_t* regmemo;       // the rows; reused, never shrunk
-std::uint32_t* regmemostamp;  // per row: the start of the memo it was cleared for
-std::size_t regmemocap;       // words allocated
-std::size_t regmemorows;      // stamps allocated
-std::size_t regmemorow;       // words per row in this regexec: a bit per text position
-std::uint32_t regmemostarts;  // starts of the memo so far; stamps the rows
-std::ptrdiff_t regmemobudget = DEFAULT_MEMO_BUDGET;
-std::size_t regmemolimit = DEFAULT_MEMO_LIMIT;
-std::ptrdiff_t regmemoleft;   // work left in this regexec before the memo starts
-bool regmemoon;               // the memo is in use in this regexec
-
 // Reports a fault met while matching; the memo is not used after it, nor
 // started.
 void regfault(const char* s) {
-    regmemoon = false;
-    regmemoleft = PTRDIFF_MAX;
+    match.regmemoon = false;
+    match.regmemoleft = PTRDIFF_MAX;
     regerror(s);
 }
 
 void regmemorelease() {
-    std::free(regmemo);
-    std::free(regmemostamp);
-    regmemo = nullptr;
-    regmemostamp = nullptr;
-    regmemocap = 0;
-    regmemorows = 0;
+    std::free(kept.regmemo);
+    std::free(kept.regmemostamp);
+    kept.regmemo = nullptr;
+    kept.regmemostamp = nullptr;
+    kept.regmemocap = 0;
+    kept.regmemorows = 0;
 }
 
 // Switches on the memo for the text at regbol, unless the bits cannot be
 // had; tried once per regexec.
 [[gnu::noinline]] void regmemostart() {
-    regmemoleft = PTRDIFF_MAX;
-    std::size_t row = std::strlen(regbol) / 64 + 1;
-    if (row > regmemolimit / sizeof *regmemo / regplen) return;
-    std::size_t words = row * regplen;
-    if (words > regmemocap || regplen > regmemorows) {
+    match.regmemoleft = PTRDIFF_MAX;
+    std::size_t row = std::strlen(match.regbol) / 64 + 1;
+    if (row > hooks.regmemolimit / sizeof *kept.regmemo / match.regplen) return;
+    std::size_t words = row * match.regplen;
+    if (words > kept.regmemocap || match.regplen > kept.regmemorows) {
         regmemorelease();
-        regmemo = static_cast<std::uint64_t*>(std::malloc(words * sizeof *regmemo));
-        regmemostamp = static_cast<std::uint32_t*>(std::calloc(regplen, sizeof *regmemostamp));
-        if (regmemo == nullptr || regmemostamp == nullptr) {
+        kept.regmemo = static_cast<std::uint64_t*>(std::malloc(words * sizeof *kept.regmemo));
+        kept.regmemostamp = static_cast<std::uint32_t*>(std::calloc(match.regplen, sizeof *kept.regmemostamp));
+        if (kept.regmemo == nullptr || kept.regmemostamp == nullptr) {
             regmemorelease();
             return;
         }
-        regmemocap = words;
-        regmemorows = regplen;
+        kept.regmemocap = words;
+        kept.regmemorows = match.regplen;
     }
-    if (++regmemostarts == 0) {  // the stamps have come round: all rows are stale
-        std::memset(regmemostamp, 0, regmemorows * sizeof *regmemostamp);
-        regmemostarts = 1;
+    if (++kept.regmemostarts == 0) {  // the stamps have come round: all rows are stale
+        std::memset(kept.regmemostamp, 0, kept.regmemorows * sizeof *kept.regmemostamp);
+        kept.regmemostarts = 1;
     }
-    regmemorow = row;
-    regmemoon = true;
+    match.regmemorow = row;
+    match.regmemoon = true;
 }
 
 // The row of `node`, cleared if this start of the memo has not used it yet.
 std::uint64_t* regmemorowof(const char* node) {
-    auto at = static_cast<std::size_t>(node - regprog);
-    std::uint64_t* row = regmemo + at * regmemorow;
-    if (regmemostamp[at] != regmemostarts) {
-        std::memset(row, 0, regmemorow * sizeof *row);
-        regmemostamp[at] = regmemostarts;
+    auto at = static_cast<std::size_t>(node - match.regprog);
+    std::uint64_t* row = kept.regmemo + at * match.regmemorow;
+    if (kept.regmemostamp[at] != kept.regmemostarts) {
+        std::memset(row, 0, match.regmemorow * sizeof *row);
+        kept.regmemostamp[at] = kept.regmemostarts;
     }
     return row;
 }
@@ -927,7 +953,7 @@ std::uint64_t* regmemorowof(const char* node) {
 // (damaged links) is never passed over.
 bool regmemoenter(const char* node) {
     if (node == nullptr) return true;
-    std::size_t at = static_cast<std::size_t>(reginput - regbol);
+    std::size_t at = static_cast<std::size_t>(match.reginput - match.regbol);
     std::uint64_t& word = regmemorowof(node)[at / 64];
     std::uint64_t bit = std::uint64_t{1} << (at % 64);
     if (word & bit) return false;
@@ -955,30 +981,25 @@ struct Frame {
     char nextch;          // repeat: the character that must follow, or 0
 };
 
-Frame* regstack;           // reused from match to match, never shrunk
-std::size_t regstackcap;   // frames allocated
-std::size_t regsp;         // frames in use
-std::size_t regstacklimit = DEFAULT_STACK_LIMIT;
-
 [[gnu::noinline]] bool reggrowstack() {
-    if (regstackcap >= regstacklimit) return false;
-    std::size_t cap = regstackcap == 0 ? INITIAL_STACK_FRAMES : regstackcap * 2;
-    if (cap > regstacklimit) cap = regstacklimit;
-    auto* grown = static_cast<Frame*>(std::realloc(regstack, cap * sizeof(Frame)));
+    if (kept.regstackcap >= hooks.regstacklimit) return false;
+    std::size_t cap = kept.regstackcap == 0 ? INITIAL_STACK_FRAMES : kept.regstackcap * 2;
+    if (cap > hooks.regstacklimit) cap = hooks.regstacklimit;
+    auto* grown = static_cast<Frame*>(std::realloc(kept.regstack, cap * sizeof(Frame)));
     if (grown == nullptr) return false;
-    regstack = grown;
-    regstackcap = cap;
+    kept.regstack = grown;
+    kept.regstackcap = cap;
     return true;
 }
 
 [[gnu::always_inline]] inline Frame* regpush(FrameKind kind) {
-    if (regsp == regstackcap && !reggrowstack()) {
+    if (match.regsp == kept.regstackcap && !reggrowstack()) {
         regfault("out of space");
         return nullptr;
     }
-    Frame* f = &regstack[regsp++];
+    Frame* f = &kept.regstack[match.regsp++];
     f->kind = kind;
-    f->pos = reginput;
+    f->pos = match.reginput;
     return f;
 }
 
@@ -995,8 +1016,8 @@ template <bool Checked>
 const char* regnodeat(const char* p) {
     if (!Checked) return p;
     if (p == nullptr) return nullptr;
-    std::size_t at = static_cast<std::size_t>(p - regprog);
-    return at >= 1 && at + NODE_HEADER <= regplen ? p : nullptr;
+    std::size_t at = static_cast<std::size_t>(p - match.regprog);
+    return at >= 1 && at + NODE_HEADER <= match.regplen ? p : nullptr;
 }
 
 template <bool Checked>
@@ -1004,9 +1025,9 @@ const char* regfollow(const char* p) {
     if (!Checked) return regnextnode(p);
     unsigned offset = regoffset(p);
     if (offset == 0) return nullptr;
-    std::size_t at = static_cast<std::size_t>(p - regprog);
+    std::size_t at = static_cast<std::size_t>(p - match.regprog);
     if (regop(p) == OP_LOOP_BACK) return offset < at ? regnodeat<true>(p - offset) : nullptr;
-    return offset < regplen - at ? regnodeat<true>(p + offset) : nullptr;
+    return offset < match.regplen - at ? regnodeat<true>(p + offset) : nullptr;
 }
 
 // The operand string of `p`, or null if it is not 0-terminated in the program.
@@ -1014,9 +1035,9 @@ template <bool Checked>
 const char* regstring(const char* p) {
     const char* s = regopnd(p);
     if (!Checked) return s;
-    std::size_t at = static_cast<std::size_t>(s - regprog);
-    if (at >= regplen) return nullptr;
-    return std::memchr(s, '\0', regplen - at) != nullptr ? s : nullptr;
+    std::size_t at = static_cast<std::size_t>(s - match.regprog);
+    if (at >= match.regplen) return nullptr;
+    return std::memchr(s, '\0', match.regplen - at) != nullptr ? s : nullptr;
 }
 
 bool reginset(const char* members, char c) { return std::strchr(members, c) != nullptr; }
@@ -1029,11 +1050,11 @@ bool islastchoice(const char* c) {
 // ---- Side-table lookups (fast walk) ---------------------------------------------
 
 const NodeInfo& regnodeinfo(const char* c) {
-    return reginfos[regidx[c - regprog] - 1];
+    return match.reginfos[match.regidx[c - match.regprog] - 1];
 }
 
 bool regliteralhere(const char* lit) {
-    const char* t = reginput;
+    const char* t = match.reginput;
     for (const char* s = regopnd(lit); *s != '\0'; s++, t++) {
         if (*s != *t) return false;
     }
@@ -1044,8 +1065,8 @@ bool regliteralhere(const char* lit) {
 const char* regviablechoice(const char* c) {
     for (; c != nullptr && regop(c) == OP_CHOICE; c = regfollow<false>(c)) {
         const NodeInfo& info = regnodeinfo(c);
-        if (info.first.has(*reginput) &&
-            (info.literal == 0 || regliteralhere(regprog + info.literal))) {
+        if (info.first.has(*match.reginput) &&
+            (info.literal == 0 || regliteralhere(match.regprog + info.literal))) {
             return c;
         }
     }
@@ -1055,7 +1076,7 @@ const char* regviablechoice(const char* c) {
 // The first candidate from `k` on whose entry literal (if any) is here.
 const Candidate* regviablecandidate(const Candidate* k, const Candidate* end) {
     for (; k != end; k++) {
-        if (k->literal == 0 || regliteralhere(regprog + k->literal)) return k;
+        if (k->literal == 0 || regliteralhere(match.regprog + k->literal)) return k;
     }
     return end;
 }
@@ -1090,13 +1111,13 @@ bool regcount(const char* p, const char*& scan) {
 
 template <bool Checked>
 std::ptrdiff_t regrepeat(const char* p) {
-    const char* scan = reginput;
+    const char* scan = match.reginput;
     if (!regcount<Checked>(p, scan)) {
         regfault("internal foulup");
         return 0;
     }
-    std::ptrdiff_t count = scan - reginput;
-    reginput = scan;
+    std::ptrdiff_t count = scan - match.reginput;
+    match.reginput = scan;
     return count;
 }
 
@@ -1105,7 +1126,7 @@ std::ptrdiff_t regrepeat(const char* p) {
 // it settles on.
 [[gnu::noinline]] bool regnextrunmemo(Frame& f) {
     std::uint64_t* row = regmemorowof(f.node);
-    std::size_t base = static_cast<std::size_t>(f.pos - regbol);
+    std::size_t base = static_cast<std::size_t>(f.pos - match.regbol);
     while (f.count >= f.min) {
         std::size_t at = base + static_cast<std::size_t>(f.count);
         std::uint64_t open = ~row[at / 64] & (~std::uint64_t{0} >> (63 - at % 64));
@@ -1116,8 +1137,8 @@ std::ptrdiff_t regrepeat(const char* p) {
         std::size_t longest = at / 64 * 64 + 63 - static_cast<std::size_t>(std::countl_zero(open));
         f.count -= static_cast<std::ptrdiff_t>(at - longest);
         if (f.count < f.min) break;
-        reginput = f.pos + f.count;
-        if (f.nextch == '\0' || *reginput == f.nextch) {
+        match.reginput = f.pos + f.count;
+        if (f.nextch == '\0' || *match.reginput == f.nextch) {
             row[longest / 64] |= std::uint64_t{1} << (longest % 64);
             return true;
         }
@@ -1131,10 +1152,10 @@ std::ptrdiff_t regrepeat(const char* p) {
 // Moves a repeat frame to the longest run, from its count down, after which
 // the next node may match; false when none is left.
 bool regnextrun(Frame& f) {
-    if (regmemoon && f.node != nullptr) return regnextrunmemo(f);
+    if (match.regmemoon && f.node != nullptr) return regnextrunmemo(f);
     for (; f.count >= f.min; f.count--) {
-        reginput = f.pos + f.count;
-        if (f.nextch == '\0' || *reginput == f.nextch) return true;
+        match.reginput = f.pos + f.count;
+        if (f.nextch == '\0' || *match.reginput == f.nextch) return true;
     }
     return false;
 }
@@ -1152,9 +1173,9 @@ Step regstartrepeat(const char* scan, const char* next) {
         const char* s = regstring<Checked>(next);
         if (s != nullptr) f.nextch = *s;
     }
-    f.pos = reginput;
+    f.pos = match.reginput;
     f.count = regrepeat<Checked>(regnodeat<Checked>(regopnd(scan)));
-    regmemoleft -= f.count;
+    match.regmemoleft -= f.count;
     if (!regnextrun(f)) return STEP_FAIL;
     if (f.count == f.min) return STEP_ON;  // no shorter run to fall back on
     Frame* top = regpush(FRAME_REPEAT);
@@ -1168,9 +1189,9 @@ Step regstartrepeat(const char* scan, const char* next) {
 Step regstartchoice(const char* scan, const char*& next) {
     const NodeInfo& info = regnodeinfo(scan);
     if (info.table >= 0) {
-        const std::uint32_t* b = regbounds + info.table;
-        const Candidate* all = regcands;
-        auto c = static_cast<unsigned char>(*reginput);
+        const std::uint32_t* b = match.regbounds + info.table;
+        const Candidate* all = match.regcands;
+        auto c = static_cast<unsigned char>(*match.reginput);
         const Candidate* end = all + b[c + 1];
         const Candidate* k = regviablecandidate(all + b[c], end);
         if (k == end) return STEP_FAIL;
@@ -1180,7 +1201,7 @@ Step regstartchoice(const char* scan, const char*& next) {
             f->cand = k;
             f->end = end;
         }
-        next = regprog + k->choice + NODE_HEADER;
+        next = match.regprog + k->choice + NODE_HEADER;
         return STEP_ON;
     }
     const char* alt = regviablechoice(scan);
@@ -1207,7 +1228,7 @@ Step regstartlist(const char* scan, const char*& next) {
         f->node = scan;
         next = regnodeat<Checked>(regopnd(scan));
     }
-    return regmemoon && !regmemoenter(next) ? STEP_FAIL : STEP_ON;
+    return match.regmemoon && !regmemoenter(next) ? STEP_FAIL : STEP_ON;
 }
 
 // Executes the node at `scan` and moves `scan` to the node to run next.
@@ -1224,33 +1245,33 @@ Step regstep(const char*& scan) {
     case OP_MATCHED:
         return STEP_MATCH;
     case OP_TEXT_START:
-        if (reginput != regbol) return STEP_FAIL;
+        if (match.reginput != match.regbol) return STEP_FAIL;
         break;
     case OP_TEXT_END:
-        if (*reginput != '\0') return STEP_FAIL;
+        if (*match.reginput != '\0') return STEP_FAIL;
         break;
     case OP_ANY_CHAR:
-        if (*reginput == '\0') return STEP_FAIL;
-        reginput++;
+        if (*match.reginput == '\0') return STEP_FAIL;
+        match.reginput++;
         break;
     case OP_LITERAL: {
         if ((opnd = regstring<Checked>(scan)) == nullptr) goto corrupt;
-        if (*opnd != *reginput) return STEP_FAIL;
+        if (*opnd != *match.reginput) return STEP_FAIL;
         std::size_t len = std::strlen(opnd);
-        if (len > 1 && std::strncmp(opnd, reginput, len) != 0) return STEP_FAIL;
-        reginput += len;
+        if (len > 1 && std::strncmp(opnd, match.reginput, len) != 0) return STEP_FAIL;
+        match.reginput += len;
         break;
     }
     case OP_IN_SET:
     case OP_NOT_IN_SET:
         if (!Checked) {
-            if (!regnodeinfo(scan).first.has(*reginput)) return STEP_FAIL;
-            reginput++;
+            if (!regnodeinfo(scan).first.has(*match.reginput)) return STEP_FAIL;
+            match.reginput++;
             break;
         }
         if ((opnd = regstring<Checked>(scan)) == nullptr) goto corrupt;
-        if (*reginput == '\0' || reginset(opnd, *reginput) != (op == OP_IN_SET)) return STEP_FAIL;
-        reginput++;
+        if (*match.reginput == '\0' || reginset(opnd, *match.reginput) != (op == OP_IN_SET)) return STEP_FAIL;
+        match.reginput++;
         break;
     case OP_EMPTY:
     case OP_LOOP_BACK:
@@ -1291,12 +1312,12 @@ corrupt:
 // when none is left.
 template <bool Checked>
 bool regnextchoice(Frame& f, const char*& scan) {
-    reginput = f.pos;
+    match.reginput = f.pos;
     if (f.kind == FRAME_TABLE) {
         f.cand = regviablecandidate(f.cand + 1, f.end);
         if (f.cand == f.end) return false;
-        scan = regprog + f.cand->choice + NODE_HEADER;
-        if (f.cand + 1 == f.end) regsp--;
+        scan = match.regprog + f.cand->choice + NODE_HEADER;
+        if (f.cand + 1 == f.end) match.regsp--;
         return true;
     }
     const char* alt = regfollow<Checked>(f.node);
@@ -1304,7 +1325,7 @@ bool regnextchoice(Frame& f, const char*& scan) {
     if (alt == nullptr || regop(alt) != OP_CHOICE) return false;
     f.node = alt;
     scan = regnodeat<Checked>(regopnd(alt));
-    if (!Checked && islastchoice(alt)) regsp--;
+    if (!Checked && islastchoice(alt)) match.regsp--;
     return true;
 }
 
@@ -1312,32 +1333,32 @@ bool regnextchoice(Frame& f, const char*& scan) {
 // where that option continues; false when the stack is exhausted.
 template <bool Checked>
 bool regbacktrack(const char*& scan) {
-    while (regsp > 0) {
-        Frame& f = regstack[regsp - 1];
+    while (match.regsp > 0) {
+        Frame& f = kept.regstack[match.regsp - 1];
         if (f.kind == FRAME_CHOICE || f.kind == FRAME_TABLE) {
             if (regnextchoice<Checked>(f, scan)) {
-                if (!regmemoon || regmemoenter(scan)) return true;
+                if (!match.regmemoon || regmemoenter(scan)) return true;
                 continue;  // entered before: on to the option after it
             }
         } else if (f.kind == FRAME_REPEAT) {
             f.count--;
             if (regnextrun(f)) {
                 scan = f.node;
-                if (f.count == f.min) regsp--;
+                if (f.count == f.min) match.regsp--;
                 return true;
             }
         }
-        regsp--;
+        match.regsp--;
     }
     return false;
 }
 
 // The innermost passage of a group records first; outer ones find it set.
 void regrecordgroups() {
-    for (std::size_t i = regsp; i-- > 0;) {
-        const Frame& f = regstack[i];
-        char** slot = f.kind == FRAME_OPEN    ? &regstartp[f.group]
-                      : f.kind == FRAME_CLOSE ? &regendp[f.group]
+    for (std::size_t i = match.regsp; i-- > 0;) {
+        const Frame& f = kept.regstack[i];
+        char** slot = f.kind == FRAME_OPEN    ? &match.regstartp[f.group]
+                      : f.kind == FRAME_CLOSE ? &match.regendp[f.group]
                                               : nullptr;
         if (slot != nullptr && *slot == nullptr) *slot = const_cast<char*>(f.pos);
     }
@@ -1347,7 +1368,7 @@ void regrecordgroups() {
 // -1: the stack could not grow and the match was abandoned.
 template <bool Checked>
 int regmatch(const char* start) {
-    regsp = 0;
+    match.regsp = 0;
     const char* scan = regnodeat<Checked>(start);
     for (;;) {
         switch (regstep<Checked>(scan)) {
@@ -1355,13 +1376,13 @@ int regmatch(const char* start) {
             continue;
         case STEP_MATCH:
             regrecordgroups();
-            regsp = 0;
+            match.regsp = 0;
             return 1;
         case STEP_ABANDON:
-            regsp = 0;
+            match.regsp = 0;
             return -1;
         case STEP_FAIL:
-            if (--regmemoleft <= 0) regmemostart();
+            if (--match.regmemoleft <= 0) regmemostart();
             if (!regbacktrack<Checked>(scan)) return 0;
             continue;
         }
@@ -1373,11 +1394,11 @@ int regmatch(const char* start) {
 // write none, so they need no clearing here.
 template <bool Checked>
 [[gnu::noinline]] int regattempt(regexp* prog, const char* string) {
-    reginput = string;
+    match.reginput = string;
     int result = regmatch<Checked>(prog->program + 1);
     if (result == 1) {
         prog->startp[0] = const_cast<char*>(string);
-        prog->endp[0] = const_cast<char*>(reginput);
+        prog->endp[0] = const_cast<char*>(match.reginput);
     }
     return result;
 }
@@ -1388,7 +1409,7 @@ template <bool Checked>
 template <bool Checked>
 int regtry(regexp* prog, const char* string) {
     if (!Checked) {
-        const Bits& first = string == regbol ? regtab->startbol : regtab->startother;
+        const Bits& first = string == match.regbol ? match.regtab->startbol : match.regtab->startother;
         if (!first.has(*string)) return 0;
     }
     return regattempt<Checked>(prog, string);
@@ -1411,15 +1432,15 @@ bool reghasmust(const regexp* prog, const char* string) {
 // write anywhere; the next fast walk then clears everything once.
 template <bool Checked>
 void regclearpositions(regexp* prog) {
-    if (!Checked && !regtab->dirty) {
-        std::size_t n = static_cast<std::size_t>(regtab->groups + 1) * sizeof(char*);
+    if (!Checked && !match.regtab->dirty) {
+        std::size_t n = static_cast<std::size_t>(match.regtab->groups + 1) * sizeof(char*);
         std::memset(prog->startp, 0, n);
         std::memset(prog->endp, 0, n);
         return;
     }
     std::memset(prog->startp, 0, sizeof prog->startp);
     std::memset(prog->endp, 0, sizeof prog->endp);
-    if (!Checked) regtab->dirty = false;
+    if (!Checked) match.regtab->dirty = false;
 }
 
 // The operand of a program that is one literal run and nothing else (a
@@ -1459,8 +1480,8 @@ int regfindliteral(regexp* prog, const char* string, const char* lit) {
 // positions are cleared once, when the first attempt is due.
 template <bool Checked>
 int regsearch(regexp* prog, const char* string) {
-    regstartp = prog->startp;
-    regendp = prog->endp;
+    match.regstartp = prog->startp;
+    match.regendp = prog->endp;
     if (prog->reganch) {
         regclearpositions<Checked>(prog);
         return regtry<Checked>(prog, string) == 1;
@@ -1512,32 +1533,32 @@ int regexec(regexp* prog, const char* string) {
         return 0;
     }
     if (prog->regmust != nullptr && !reghasmust(prog, string)) return 0;
-    regbol = string;
-    regprog = prog->program;
-    regplen = prog->regplen;
-    regmemoleft = regmemobudget;
-    regmemoon = false;
-    regtab = regsoundside(prog);
-    if (regtab != nullptr) {
-        regidx = regsidearray<std::uint16_t>(regtab, regtab->index);
-        reginfos = regsidearray<NodeInfo>(regtab, regtab->infos);
-        regcands = regsidearray<Candidate>(regtab, regtab->cands);
-        regbounds = regsidearray<std::uint32_t>(regtab, regtab->bounds);
+    match.regbol = string;
+    match.regprog = prog->program;
+    match.regplen = prog->regplen;
+    match.regmemoleft = hooks.regmemobudget;
+    match.regmemoon = false;
+    match.regtab = regsoundside(prog);
+    if (match.regtab != nullptr) {
+        match.regidx = regsidearray<std::uint16_t>(match.regtab, match.regtab->index);
+        match.reginfos = regsidearray<NodeInfo>(match.regtab, match.regtab->infos);
+        match.regcands = regsidearray<Candidate>(match.regtab, match.regtab->cands);
+        match.regbounds = regsidearray<std::uint32_t>(match.regtab, match.regtab->bounds);
     }
-    return regtab != nullptr ? regsearch<false>(prog, string) : regsearch<true>(prog, string);
+    return match.regtab != nullptr ? regsearch<false>(prog, string) : regsearch<true>(prog, string);
 }
 
 void regsetstacklimit(std::size_t frames) {
-    regstacklimit = frames == 0 ? DEFAULT_STACK_LIMIT : frames;
-    std::free(regstack);
-    regstack = nullptr;
-    regstackcap = 0;
-    regsp = 0;
+    hooks.regstacklimit = frames == 0 ? DEFAULT_STACK_LIMIT : frames;
+    std::free(kept.regstack);
+    kept.regstack = nullptr;
+    kept.regstackcap = 0;
+    match.regsp = 0;
 }
 
 void regsetmemo(std::size_t budget, std::size_t bytes) {
-    regmemobudget = budget == 0 ? DEFAULT_MEMO_BUDGET
+    hooks.regmemobudget = budget == 0 ? DEFAULT_MEMO_BUDGET
                                 : static_cast<std::ptrdiff_t>(std::min<std::size_t>(budget, PTRDIFF_MAX));
-    regmemolimit = bytes == 0 ? DEFAULT_MEMO_LIMIT : bytes;
+    hooks.regmemolimit = bytes == 0 ? DEFAULT_MEMO_LIMIT : bytes;
     regmemorelease();
 }
