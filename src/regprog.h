@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <limits>
+#include <string>
 
 #include "regexp.h"
 
@@ -23,14 +24,14 @@
 // in the block, each operand right behind its header, so a program can be
 // read in order as well as along its links.
 //
-// For example "a|b" is (offset: node, and where its next link leads)
+// For example, regdump shows "a|b" as follows (byte 0, the mark, is left out;
+// a choice's alternative is the node right behind its header):
 //
-//      0  PROGRAM_MARK
-//      1  CHOICE   -> 9     its alternative: the literal at 4
-//      4  LITERAL  -> 17    "a"
-//      9  CHOICE   -> 17    its alternative: the literal at 12
-//     12  LITERAL  -> 17    "b"
-//     17  MATCHED
+//         1  CHOICE       -> 9
+//         4  LITERAL      -> 17     "a"
+//         9  CHOICE       -> 17
+//        12  LITERAL      -> 17     "b"
+//        17  MATCHED      -> -
 
 /// The first byte of every program.
 constexpr unsigned char PROGRAM_MARK = 156;
@@ -92,6 +93,13 @@ inline const char* regnextnode(const char* p) {
     if (offset == 0) return nullptr;
     return regop(p) == OP_LOOP_BACK ? p - offset : p + offset;
 }
+
+/// The program of `r` as text, one node per line in the order the nodes lie
+/// in the block: offset, opcode, where the next link leads ("-" for none),
+/// and the operand: the characters of a literal or a set, a group's number,
+/// the value of an unknown opcode. A damaged program is shown as far as its
+/// bytes go, never past them. For tests and debugging.
+std::string regdump(const regexp* r);
 
 // ---- Test hooks -----------------------------------------------------------
 
