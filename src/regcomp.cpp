@@ -6,6 +6,7 @@
 // into one malloc block of exactly that size. The program format is fixed to
 // the byte; see regprog.h. The side tables behind the program are built in
 // reganalysis.cpp, the matcher is in regexec.cpp.
+#include <cassert>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
@@ -15,7 +16,7 @@
 
 namespace {
 
-// ---- Limits -----------------------------------------------------------------
+// ---- Pattern syntax -----------------------------------------------------------
 
 // The characters that end a literal run.
 constexpr const char META[] = "^$.[()|?+*\\";
@@ -410,6 +411,9 @@ regexp* regcomp(const char* exp) {
         std::free(r);
         return nullptr;
     }
+    // The block was sized by the first pass; the second must have filled it
+    // exactly, or the routines took different paths over the same pattern.
+    assert(regcode == r->program + regsize);
     r = regengine::regattachside(r);  // may move the block: the hints point into it
     regsethints(r, flags);
     return r;
