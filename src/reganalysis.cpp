@@ -16,6 +16,8 @@ using namespace regengine;
 
 namespace {
 
+// ---- First characters -------------------------------------------------------
+
 bool isgroupnode(int op) {
     return (op > OP_GROUP_OPEN && op < OP_GROUP_CLOSE) ||
            (op > OP_GROUP_CLOSE && op < OP_GROUP_CLOSE + NSUBEXP);
@@ -159,6 +161,8 @@ struct Analysis {
     }
 };
 
+// ---- Dispatch tables --------------------------------------------------------
+
 bool isheadchoice(const Analysis& a, const char* p, const std::unique_ptr<bool[]>& inner) {
     const char* next = regnextnode(p);
     return regop(p) == OP_CHOICE && next != nullptr && regop(next) == OP_CHOICE &&
@@ -200,6 +204,8 @@ void writetable(const Analysis& a, const char* head, Candidate* cands, std::uint
     }
     bounds[256] = k;
 }
+
+// ---- Writing the tables -----------------------------------------------------
 
 // The layout of the finished tables: their sizes, and the byte offset of
 // each part from the RegSide header.

@@ -16,7 +16,7 @@
 
 namespace {
 
-// ---- Pattern syntax -----------------------------------------------------------
+// ---- Pattern syntax ---------------------------------------------------------
 
 // The characters that end a literal run.
 constexpr const char META[] = "^$.[()|?+*\\";
@@ -32,7 +32,7 @@ char regdummy;         // regcode points here during the sizing pass
 char* regcode;         // where the next program byte goes
 long regsize;          // program bytes counted by the sizing pass
 
-// ---- Kept until replaced: where compile and match errors go ------------------
+// ---- Kept until replaced: where compile and match errors go -----------------
 
 void (*regerror_func)(char*) = nullptr;  // set by set_regerror_func; null: reports are dropped
 

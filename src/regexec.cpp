@@ -31,13 +31,14 @@
 
 using namespace regengine;
 
+// The one instance of each group of the matcher's state (see regmatch.h).
 MatchState regengine::match;
 KeptState regengine::kept;
 HookSettings regengine::hooks;
 
 namespace {
 
-// ---- Reports ------------------------------------------------------------------
+// ---- Reports ----------------------------------------------------------------
 
 // Reports a fault met while matching; the memo is not used after it, nor
 // started.
@@ -47,7 +48,11 @@ void regfault(const char* s) {
     regerror(s);
 }
 
-// ---- The backtracking stack ---------------------------------------------------
+// ---- The backtracking stack -------------------------------------------------
+//
+// A frame (regmatch.h) is pushed where the walk branches or passes a group
+// boundary. The frames are kept from match to match; the stack doubles when
+// full, up to the limit, where the match is abandoned with "out of space".
 
 [[gnu::noinline]] bool reggrowstack() {
     if (kept.regstackcap >= hooks.regstacklimit) return false;
@@ -77,7 +82,7 @@ bool regpushgroup(FrameKind kind, int group) {
     return f != nullptr;
 }
 
-// ---- Bounded program access ---------------------------------------------------
+// ---- Bounded program access -------------------------------------------------
 
 // `p` if a whole node header fits inside the program at p, else null.
 template <bool Checked>
@@ -115,7 +120,7 @@ bool islastchoice(const char* c) {
     return next == nullptr || regop(next) != OP_CHOICE;
 }
 
-// ---- Side-table lookups (fast walk) ---------------------------------------------
+// ---- Side-table lookups (fast walk) -----------------------------------------
 
 const NodeInfo& regnodeinfo(const char* c) {
     return match.reginfos[match.regidx[c - match.regprog] - 1];
@@ -149,7 +154,7 @@ const Candidate* regviablecandidate(const Candidate* k, const Candidate* end) {
     return end;
 }
 
-// ---- Matching -------------------------------------------------------------------
+// ---- Repeats ----------------------------------------------------------------
 
 // Advances `scan` over the repeats of the one-character node `p`; false
 // when `p` is no such node.
@@ -200,6 +205,10 @@ bool regnextrun(Frame& f) {
     return false;
 }
 
+// ---- One step of the walk ---------------------------------------------------
+
+// What a step leaves the walk to do: go on at the next node, backtrack, stop
+// with a match, or abandon the match.
 enum Step { STEP_ON, STEP_FAIL, STEP_MATCH, STEP_ABANDON };
 
 template <bool Checked>
@@ -348,6 +357,8 @@ corrupt:
     return STEP_FAIL;
 }
 
+// ---- Backtracking and the walk ----------------------------------------------
+
 // The next option of the choice frame `f`, with reginput restored; false
 // when none is left.
 template <bool Checked>
@@ -428,6 +439,8 @@ int regmatch(const char* start) {
         }
     }
 }
+
+// ---- The search -------------------------------------------------------------
 
 // One attempt with the match starting exactly at `string`; as regmatch.
 // The positions were cleared before the first attempt, and failed attempts

@@ -11,7 +11,7 @@
 
 namespace regengine {
 
-// ---- The backtracking stack's entries -------------------------------------------
+// ---- The backtracking stack's entries ---------------------------------------
 
 enum FrameKind : unsigned char { FRAME_CHOICE, FRAME_TABLE, FRAME_REPEAT, FRAME_OPEN, FRAME_CLOSE };
 
@@ -33,7 +33,7 @@ struct Frame {
 
 static_assert(NSUBEXP - 1 <= UCHAR_MAX, "a frame holds every group number");
 
-// ---- The matcher's state, by lifetime ---------------------------------------------
+// ---- The matcher's state, by lifetime ---------------------------------------
 
 // Set up by regexec for one call; nothing in it outlives the call.
 struct MatchState {
@@ -78,7 +78,7 @@ extern MatchState match;
 extern KeptState kept;
 extern HookSettings hooks;
 
-// ---- The failure memo (regmemo.cpp) ---------------------------------------------
+// ---- The failure memo (regmemo.cpp) -----------------------------------------
 
 /// Switches on the memo for the current regexec, unless its bits cannot be had.
 void regmemostart();

@@ -11,7 +11,7 @@
 
 #include "regexp.h"
 
-// ---- The program format ------------------------------------------------
+// ---- The program format -----------------------------------------------------
 //
 // Byte 0 of a program is PROGRAM_MARK; the nodes follow. A node is
 //
@@ -101,7 +101,7 @@ inline const char* regnextnode(const char* p) {
 /// bytes go, never past them. For tests and debugging.
 std::string regdump(const regexp* r);
 
-// ---- Test hooks -----------------------------------------------------------
+// ---- Test hooks -------------------------------------------------------------
 
 /// Caps the matcher's backtracking stack at `frames` entries (0: the default)
 /// and releases the stack, so that the next match grows it from nothing.
