@@ -13,8 +13,12 @@
 // begin with a copy of the program: the matcher uses them only while the
 // program still equals that copy, and falls back to the plain walk otherwise.
 //
-//     regexp record | program | pad | RegSide | copy | index | NodeInfos | Candidates | bounds
-//                                    ^ aligned to SIDE_ALIGN, as is every part after it
+//     +--------------------+-----+---------+------+-------+-----------+------------+--------+
+//     | regexp ... program | pad | RegSide | copy | index | NodeInfos | Candidates | bounds |
+//     +--------------------+-----+---------+------+-------+-----------+------------+--------+
+//                                ^ at SIDE_ALIGN, as is every part after it (pads left out)
+//
+// where the program runs on past the end of the record, as in regexp.h.
 #ifndef ORVEK_REGSIDE_H
 #define ORVEK_REGSIDE_H
 
@@ -90,6 +94,13 @@ struct RegSide {
     int groups;            // the highest group number in the program
     bool dirty;            // a checked walk ran: entries past `groups` may be set
 };
+
+// Every part is placed at a multiple of SIDE_ALIGN, which regalignup finds
+// with a mask.
+static_assert((SIDE_ALIGN & (SIDE_ALIGN - 1)) == 0, "SIDE_ALIGN is a power of two");
+static_assert(alignof(RegSide) <= SIDE_ALIGN && alignof(NodeInfo) <= SIDE_ALIGN &&
+                  alignof(Candidate) <= SIDE_ALIGN && alignof(std::uint32_t) <= SIDE_ALIGN,
+              "every part is aligned for its type");
 
 /// The part of the tables at `offset` from their header.
 template <typename T>
