@@ -66,8 +66,8 @@ constexpr int NODE_HEADER = 3;
 
 // The opcode byte holds every group's nodes, and the two ranges stay apart
 // from each other and from the plain opcodes.
-static_assert(OP_ONE_OR_MORE < OP_GROUP_OPEN + 1, "group 1 opens above the plain opcodes");
-static_assert(OP_GROUP_OPEN + (NSUBEXP - 1) < OP_GROUP_CLOSE + 1, "the last group opens below the first close");
+static_assert(OP_GROUP_OPEN + 1 > OP_ONE_OR_MORE, "group 1 opens above the plain opcodes");
+static_assert(OP_GROUP_OPEN + (NSUBEXP - 1) < OP_GROUP_CLOSE + 1, "the last group opens below group 1's close");
 static_assert(OP_GROUP_CLOSE + (NSUBEXP - 1) <= std::numeric_limits<unsigned char>::max(),
               "the last group's close fits in the opcode byte");
 // Every link is a distance inside one program, so a program shorter than
