@@ -91,5 +91,27 @@ constexpr int NSUBEXP = 100;
 // Links are 16-bit offsets, and programs of at most 32766 bytes keep every
 // one of them below 32768.
 constexpr long MAX_PROGRAM = 32766;
+// Backtracking stack frames (4M): a million-character text against a looping
+// group fits; past it a match is abandoned with "out of space", not memory.
+constexpr std::size_t DEFAULT_STACK_LIMIT = std::size_t{1} << 22;
+// The stack's first allocation in frames (2 KB), doubled up to the limit.
+constexpr std::size_t INITIAL_STACK_FRAMES = 64;
+// Work units (failed steps, characters taken by repeats) before the failure
+// memo starts: the checker's fields take a few dozen and never pay for it.
+constexpr std::ptrdiff_t DEFAULT_MEMO_BUDGET = 4096;
+// The memo's cap (64 MB); beyond it the search goes on without the memo.
+constexpr std::size_t DEFAULT_MEMO_LIMIT = std::size_t{64} << 20;
+// Alternatives a list needs for a dispatch table; shorter lists are scanned.
+constexpr int TABLE_MIN_ALTERNATIVES = 8;
+// A table may hold 32 entries per alternative plus 1024; a list less
+// selective than that gets none, as the table would save little.
+constexpr std::size_t TABLE_CANDIDATES_PER_ALTERNATIVE = 32;
+constexpr std::size_t TABLE_CANDIDATES_SLACK = 1024;
+// Passes of the first-character analysis; past them the program goes without
+// side tables, which bounds the work of one compile.
+constexpr int MAX_ANALYSIS_PASSES = 1000;
+// Nodes that consume nothing looked through for an alternative's entry
+// literal; a deeper one is not used, which costs only speed.
+constexpr int ENTRY_LITERAL_HOPS = 8;
 
 #endif
