@@ -316,6 +316,7 @@ void Config::lintFlags(const char* names) {
             text += ")$";
         }))
         return;
+    lintFlagNames(names);
     double millis = lintSpeed(text.c_str(), PatternUse::flag, text.c_str());
     if (millis > slowestFlags.millis && reportPlaceFile() != nullptr &&
         built([&] { slowestFlags.file = reportPlaceFile(); })) {
@@ -383,6 +384,7 @@ void Config::loadImplies(char* p) {
         toLog(ERR_CFG_STATEMENT, "implies");
         return;
     }
+    const char* impliedNames = names.last();
     std::string second;
     if (!built([&] { appendImplied(second, names); })) return;
     unsigned long before = patternErrorTotal();
@@ -390,6 +392,10 @@ void Config::loadImplies(char* p) {
     if (rule != nullptr && !Implies.add(rule)) delete rule;
     lint(before, first, PatternUse::flagList, first);
     lint(before, second.c_str(), PatternUse::flagList, second.c_str());
+    if (opts.check && patternErrorTotal() == before) {
+        first[n] = '\0';  // the implying name alone, without its blanks
+        lintImpliesNames(first + 1, impliedNames);
+    }
 }
 
 // ---- Config: the "network" and "legal_pvt" statements -------------------------
@@ -449,6 +455,7 @@ void Config::loadNetwork(char* p) {
     unsigned long before = patternErrorTotal();
     legalPrefix* rule = new (std::nothrow) legalPrefix(length, pattern.c_str());
     lint(before, pattern.c_str(), PatternUse::phone, pattern.c_str());
+    if (opts.check && patternErrorTotal() == before) lintPrefixes(prefixes, length);
     if (rule != nullptr) net->addPrfx(rule);
 }
 

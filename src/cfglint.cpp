@@ -9,6 +9,7 @@
 #include "orvek_limits.h"
 #include "regexp.h"
 #include "report.h"
+#include "tokenizer.h"
 
 namespace {
 
@@ -37,7 +38,9 @@ void probesFor(const char* pattern, PatternUse use, std::string* probes, std::si
         std::string& whole = probes[n++];
         std::string& spaced = probes[n++];
         if (use == PatternUse::flagList) {
-            whole = ' ' + std::string(fieldBufferSize - 2, c) + ' ';
+            whole.assign(1, ' ');
+            whole.append(fieldBufferSize - 2, c);
+            whole += ' ';
             spaced.clear();
             for (std::size_t i = 0; i < fieldBufferSize / 2; ++i) (spaced += ' ') += c;
             spaced += ' ';
@@ -91,6 +94,116 @@ double probeSpeed(const RegExp& re, const char* pattern, PatternUse use, const c
         // Without memory for the probes the pattern goes unprobed.
     }
     return longest;
+}
+
+// ---- Values that can never match ----------------------------------------------
+
+namespace {
+
+// The longest texts the checks ask about: a flag (the field behind its "U")
+// and the digits of a phone.
+constexpr long longestFlag = static_cast<long>(fieldBufferSize) - 1;
+constexpr long longestPhone = static_cast<long>(fieldBufferSize) - 2;
+constexpr char flagCharacters[] =
+    "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ#!:@_.-";
+
+struct Alphabet {
+    bool has[256] = {};
+    explicit Alphabet(const char* chars) {
+        for (const char* c = chars; *c != '\0'; ++c) has[static_cast<unsigned char>(*c)] = true;
+    }
+};
+
+const Alphabet& flagAlphabet() {
+    static const Alphabet a(flagCharacters);
+    return a;
+}
+const Alphabet& digitAlphabet() {
+    static const Alphabet a("0123456789");
+    return a;
+}
+
+// The shortest text over `alphabet` that `pattern` matches (-1: none, -2:
+// unknown, as regshortest).
+long shortest(const std::string& pattern, const Alphabet& alphabet) {
+    RegExp re(pattern.c_str());
+    return re.shortestOver(alphabet.has);
+}
+
+// `head`, `text` and `tail` in one string, without the operator+ of a
+// literal and a string (which g++ 12 at -O3 wrongly warns about).
+std::string joined(const char* head, const std::string& text, const char* tail) {
+    std::string s = head;
+    s += text;
+    s += tail;
+    return s;
+}
+
+// Whether the name, as a whole flag, can be some flag.
+bool canBeAFlag(const std::string& name) {
+    long n = shortest(joined("^(", name, ")$"), flagAlphabet());
+    return n == -2 || (n >= 0 && n <= longestFlag);
+}
+
+void warnAbout(const char* head, const std::string& name, const char* tail) {
+    std::string text = joined(head, joined("\"", name, "\""), tail);
+    toWarn(text.c_str());
+}
+
+// Calls `each` with every name of a list up to ";", a line end or the end,
+// as the statements split them.
+template <class Each>
+void forEachName(const char* list, Each&& each) {
+    tokenizer names(" \t", ";\n", 1, 0, 1);
+    char* text = const_cast<char*>(list);  // the tokenizer only reads its text
+    for (char* name = names.first(text, nullptr, 0); name != nullptr; name = names.next(nullptr, 0)) {
+        each(std::string(name, static_cast<std::size_t>(names.last() - name)));
+    }
+}
+
+const char notAFlag[] =
+    " can never match a flag: a flag is at most 199 characters, each a letter, a digit or one of # ! : @ _ . -";
+
+}  // namespace
+
+void lintFlagNames(const char* names) {
+    try {
+        forEachName(names, [](const std::string& name) {
+            if (!name.empty() && !canBeAFlag(name)) warnAbout("the flag name ", name, notAFlag);
+        });
+    } catch (const std::bad_alloc&) {
+    }
+}
+
+void lintImpliesNames(const char* implying, const char* implied) {
+    try {
+        if (!canBeAFlag(implying)) warnAbout("the rule can never apply: its flag ", implying, notAFlag);
+        forEachName(implied, [](const std::string& name) {
+            if (!canBeAFlag(name)) warnAbout("the implied name ", name, notAFlag);
+        });
+    } catch (const std::bad_alloc&) {
+    }
+}
+
+void lintPrefixes(const char* prefixes, std::size_t length) {
+    try {
+        if (length > static_cast<std::size_t>(longestPhone)) {
+            toWarn(joined("no phone has ", std::to_string(length), " digits: the rule can never match").c_str());
+            return;
+        }
+        long room = length != 0 ? static_cast<long>(length) : longestPhone;
+        forEachName(prefixes, [room, length](const std::string& prefix) {
+            long n = shortest(joined("^(", prefix, ")"), digitAlphabet());
+            if (n == -1) {
+                warnAbout("the prefix ", prefix,
+                          " can never begin a phone: phones are compared as their digits alone, without \"-\"");
+            } else if (n > room) {
+                std::string tail = joined(" can never begin a phone of ", std::to_string(length), " digits");
+                warnAbout("the prefix ", prefix, tail.c_str());
+            }
+        });
+    } catch (const std::bad_alloc&) {
+    }
 }
 
 void lintSetSlowLimit(double millis) { slowLimit = millis < 0 ? lintSlowMillis : millis; }

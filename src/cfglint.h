@@ -25,6 +25,16 @@ double lintSpeed(const char* pattern, PatternUse use, const char* shown);
 /// pattern is. Returns the longest time without warning when `warn` is false.
 double probeSpeed(const RegExp& re, const char* pattern, PatternUse use, const char* what, bool warn);
 
+/// Warns about each name of a flags statement that can never match a flag
+/// (a flag is at most 199 characters of the flag characters, "U" included).
+void lintFlagNames(const char* names);
+/// Warns when the implying name of an implies statement can never match a
+/// flag (the rule can never apply), or an implied name never can.
+void lintImpliesNames(const char* implying, const char* implied);
+/// Warns about each prefix of a network statement that can never begin a
+/// phone of `length` digits (0: any length), and about a length no phone has.
+void lintPrefixes(const char* prefixes, std::size_t length);
+
 /// Test hook: warn above `millis` instead of the limit (a negative value
 /// restores the limit), so that a test need not find a slow pattern.
 void lintSetSlowLimit(double millis);
