@@ -276,20 +276,26 @@ void toTrace(const char* head, const char* rest) {
     output::put('\n');
 }
 
-void toWarn(const char* text) {
-    ++state.warnings;
+namespace {
+
+// "FILE:LINE: KIND TEXT", a finding of --check-config that is no report.
+void writeFinding(const char* kind, const char* text) {
     writePlace();
-    output::write(": warning: ", 11);
+    output::text(kind);
     output::text(text);
     output::put('\n');
 }
 
+}  // namespace
+
+void toWarn(const char* text) {
+    ++state.warnings;
+    writeFinding(": warning: ", text);
+}
+
 void toPatternError(const char* message) {
     ++state.patternErrors;
-    writePlace();
-    output::write(": regexp(3): ", 13);
-    output::text(message);
-    output::put('\n');
+    writeFinding(": regexp(3): ", message);
 }
 
 unsigned long reportCount(int code) { return code >= 0 && code < codeCount ? state.counts[code] : 0; }
