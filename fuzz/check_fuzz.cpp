@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <string>
 
 #include "Config.h"
 #include "Orvek.h"
@@ -28,8 +30,8 @@ const char fixedConfig[] =
 void record(char*) {}
 
 bool setUp() {
-    char dir[] = "/tmp/orvek-check-fuzz-XXXXXX";
-    if (mkdtemp(dir) == nullptr || chdir(dir) != 0) std::abort();
+    std::string dir = (std::filesystem::temp_directory_path() / "orvek-check-fuzz-XXXXXX").string();
+    if (mkdtemp(dir.data()) == nullptr || chdir(dir.c_str()) != 0) std::abort();
     std::FILE* f = std::fopen("Orvek.cfg", "wb");
     if (f == nullptr) std::abort();
     std::fputs(fixedConfig, f);
