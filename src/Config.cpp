@@ -182,6 +182,7 @@ Config::Config(const char* name, const ConfigOptions& options)
       opts(options) {
     if (!built([&] { strFlags = "^("; })) loseFlags();
     parse(name);
+    impliesIndex.seal();
     if (!strFlagsLost && !built([&] { strFlags += ")$"; })) loseFlags();
     // The only compile of the legal-flags pattern: a bad name ends the run here,
     // after every file has been read.
@@ -389,7 +390,11 @@ void Config::loadImplies(char* p) {
     if (!built([&] { appendImplied(second, names); })) return;
     unsigned long before = patternErrorTotal();
     Implied* rule = new (std::nothrow) Implied(first, second.c_str(), statement);
-    if (rule != nullptr && !Implies.add(rule)) delete rule;
+    if (rule != nullptr && !Implies.add(rule)) {
+        delete rule;
+        rule = nullptr;
+    }
+    if (rule != nullptr) indexRule(*rule, first + 1, n - 1);
     lint(before, first, PatternUse::flagList, first);
     lint(before, second.c_str(), PatternUse::flagList, second.c_str());
     if (opts.check && patternErrorTotal() == before) {
@@ -481,14 +486,32 @@ boolean Config::testFlag(const char* flag) const {
     return possibleFlags != nullptr && possibleFlags->test(flag) ? 1 : 0;
 }
 
+// A rule whose first pattern did not compile (possible only where the
+// engine's errors do not end the run) keeps its full test, which reports.
+void Config::indexRule(const Implied& rule, const char* name, size_t length) {
+    size_t at = Implies.nItems() - 1;
+    std::string key;
+    if (rule.firstCompiled() && built([&] { key.assign(name, length); })) impliesIndex.add(key, at);
+    else impliesIndex.addTested(at);
+}
+
+// The rules in reading order, the first broken one reported. The index gives
+// the rules that can apply to this flag list, most of them decided by a
+// look-up of the list's flags; without it (memory ran out while it was built
+// or is asked), every rule is tried.
 boolean Config::testImplies(const char* flags) const {
-    for (size_t i = 0; i < Implies.nItems(); ++i) {
-        if (!Implies[i].test(flags)) {
-            toLog(ERR_IMPLIES, Implies[i].Reason());
-            return 0;
-        }
-    }
-    return 1;
+    const Implied* broken = nullptr;
+    bool indexed = impliesIndex.visit(flags, [&](size_t i, bool decided) {
+        const Implied& rule = Implies[i];
+        if (decided ? rule.testKnowingFirst(flags) : rule.test(flags)) return true;
+        broken = &rule;
+        return false;
+    });
+    for (size_t i = 0; !indexed && broken == nullptr && i < Implies.nItems(); ++i)
+        if (!Implies[i].test(flags)) broken = &Implies[i];
+    if (broken == nullptr) return 1;
+    toLog(ERR_IMPLIES, broken->Reason());
+    return 0;
 }
 
 // Entries of one net follow each other, so the last network found is kept:

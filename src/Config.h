@@ -17,6 +17,7 @@
 #include "boolean.h"
 #include "cfglint.h"
 #include "dynArr.h"
+#include "implication_index.h"
 #include "orvek_limits.h"
 #include "regexp.h"
 
@@ -46,6 +47,11 @@ public:
     Implied(const char* p1, const char* p2, const char* reason);
     /// True when `flags` obeys the rule: the first pattern misses, or the second one does.
     boolean test(const char* flags) const;
+    /// The same, where the first pattern is known to match.
+    boolean testKnowingFirst(const char* flags) const { return r2.test(flags) ? 0 : 1; }
+    /// Whether the first pattern compiled (a rule whose first pattern did
+    /// not is never indexed by its name).
+    bool firstCompiled() const { return r1.compiled(); }
     /// The statement text the rule was read from.
     const char* Reason() const { return reason; }
 
@@ -127,6 +133,7 @@ private:
     void loadPvt(char* p);
     void dispatch(char* statement);
     void tryFlagsSoFar(const char* names);
+    void indexRule(const Implied& rule, const char* name, size_t length);
     void lintFlags(const char* names);
     void lintLegalFlags();
     void lint(unsigned long errorsBefore, const char* pattern, PatternUse use, const char* shown);
@@ -140,6 +147,7 @@ private:
     boolean strFlagsLost;     // the text could not grow; no flag is legal then
     RegExp* possibleFlags;    // the compiled legal-flags pattern, or null
     dynArr<Implied> Implies;
+    ImplicationIndex impliesIndex;  // the rules by their implying flag
     dynArr<NetCfg> Net;
     mutable const NetCfg* lastNet = nullptr;  // the last network getNetCfg found
     ConfigOptions opts;

@@ -69,6 +69,10 @@ constexpr std::size_t maxStatements = 100000;
 // milliseconds) on one probe text: the check asks it for every flag, phone or
 // entry, so a thousand-line segment would take seconds.
 constexpr double lintSlowMillis = 10.0;
+// An implying name with small sets (V32[Bb]) is indexed as the names it
+// spells when they are at most this many; a larger family is tested as the
+// pattern it is.
+constexpr std::size_t maxSpelledNames = 16;
 // Configuration files are small; a small block keeps a deep chain of open
 // includes cheap (each open file holds one).
 constexpr std::size_t cfgReadBlockSize = 4096;

@@ -87,6 +87,8 @@ public:
         return regexec(r->r, s);
     }
 
+    /// Whether the handle holds a compiled pattern (its compile succeeded).
+    bool compiled() const { return r != nullptr && r->r != nullptr; }
     /// regshortest on the compiled pattern; -2 without one.
     long shortestOver(const bool* alphabet) const { return r != nullptr ? regshortest(r->r, alphabet) : -2; }
 
