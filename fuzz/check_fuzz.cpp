@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <string>
 
 #include "Config.h"
 #include "Orvek.h"
@@ -53,8 +55,8 @@ Config* compatible = nullptr;
 Config* todays = nullptr;
 
 bool setUp() {
-    char dir[] = "/tmp/orvek-check-fuzz-XXXXXX";
-    if (mkdtemp(dir) == nullptr || chdir(dir) != 0) std::abort();
+    std::string dir = (std::filesystem::temp_directory_path() / "orvek-check-fuzz-XXXXXX").string();
+    if (mkdtemp(dir.data()) == nullptr || chdir(dir.c_str()) != 0) std::abort();
     if (std::freopen("/dev/null", "w", stdout) == nullptr) std::abort();
     set_regerror_func(record);
     compatible = load("Orvek.cfg", "");

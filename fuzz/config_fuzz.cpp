@@ -2,16 +2,21 @@
 // at the lines "====" into the main file Orvek.cfg and two files it may include,
 // a.cfg and b.cfg, all written into a private temporary directory. Engine
 // errors are recorded instead of ending the process; reports go to /dev/null.
+// The input's length picks the load's options, so that the located reports,
+// the checks of --check-config (with their pattern analyses and probes) and
+// includes beside their includer are reached as well as the plain load.
 #include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "Config.h"
 #include "regexp.h"
+#include "report.h"
 
 namespace {
 
@@ -25,8 +30,8 @@ void writeFile(const char* name, const std::string& bytes) {
 }
 
 bool setUp() {
-    char dir[] = "/tmp/orvek-config-fuzz-XXXXXX";
-    if (mkdtemp(dir) == nullptr || chdir(dir) != 0) std::abort();
+    std::string dir = (std::filesystem::temp_directory_path() / "orvek-config-fuzz-XXXXXX").string();
+    if (mkdtemp(dir.data()) == nullptr || chdir(dir.c_str()) != 0) std::abort();
     if (std::freopen("/dev/null", "w", stdout) == nullptr) std::abort();
     set_regerror_func(record);
     return true;
@@ -53,6 +58,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     writeFile("Orvek.cfg", parts[0]);
     writeFile("a.cfg", parts[1]);
     writeFile("b.cfg", parts[2]);
-    delete new Config("Orvek.cfg");
+    ConfigOptions options;
+    options.besideIncluder = (size & 1) != 0;
+    options.locate = (size & 2) != 0;
+    options.check = (size & 6) == 6;
+    reportSetup(options.locate ? ReportFormat::gnu : ReportFormat::echo, true);
+    delete new Config("Orvek.cfg", options);
     return 0;
 }

@@ -33,6 +33,7 @@
 #include <new>
 
 #include "built.h"
+#include "cfglint.h"
 #include "entry.h"
 #include "includes.h"
 #include "orvek_limits.h"
@@ -195,11 +196,13 @@ Config::Config(const char* name, const ConfigOptions& options)
       opts(options) {
     if (!built([&] { strFlags = "^("; })) loseFlags();
     parse(name);
+    impliesIndex.seal();
     if (!strFlagsLost && !built([&] { strFlags += ")$"; })) loseFlags();
     // The only compile of the legal-flags pattern: a bad name ends the run here,
     // after every file has been read.
     // With --check-config a broken pattern has been reported at its statement.
     if (!strFlagsLost && !flagsBroken) possibleFlags = new (std::nothrow) RegExp(strFlags.c_str());
+    if (opts.check) lintLegalFlags();
     std::string().swap(strFlags);  // the text is not needed once compiled
 }
 
@@ -322,7 +325,37 @@ void Config::loadFlags(char* p) {
         loseFlags();
         return;
     }
+    unsigned long before = patternErrorTotal();
     if (opts.locate) tryFlagsSoFar(names);
+    if (opts.check && patternErrorTotal() == before) lintFlags(names);  // a broken one is reported
+}
+
+// The names of one flags statement as the legal-flags test sees them.
+void Config::lintFlags(const char* names) {
+    std::string text;
+    if (!built([&] {
+            text = "^(";
+            appendChoices(text, names, 2);
+            text += ")$";
+        }))
+        return;
+    lintFlagNames(names);
+    double millis = lintSpeed(text.c_str(), PatternUse::flag, text.c_str());
+    if (millis > slowestFlags.millis && reportPlaceFile() != nullptr &&
+        built([&] { slowestFlags.file = reportPlaceFile(); })) {
+        slowestFlags.line = reportPlaceLine();
+        slowestFlags.millis = millis;
+    }
+}
+
+// All flags statements form one pattern, tried for every flag: slow together
+// although no statement is slow alone, the warning goes to the slowest.
+void Config::lintLegalFlags() {
+    if (possibleFlags == nullptr || slowestFlags.file.empty()) return;
+    reportPlace(slowestFlags.file.c_str(), slowestFlags.line, nullptr, 0);
+    probeSpeed(*possibleFlags, strFlags.c_str(), PatternUse::flag,
+               "the legal-flags pattern of all flags statements together (this one is the slowest of them alone)", true);
+    reportPlace(nullptr, 0, nullptr, 0);
 }
 
 // The legal flags form one pattern, compiled once all files are read, so a
@@ -349,6 +382,13 @@ void Config::tryFlagsSoFar(const char* names) {
     if (patternErrorTotal() != before) flagsBroken = true;
 }
 
+// The warnings of --check-config about one pattern of a statement, once it
+// has compiled (a pattern that does not compile has been reported already).
+void Config::lint(unsigned long errorsBefore, const char* pattern, PatternUse use, const char* shown) {
+    if (!opts.check || patternErrorTotal() != errorsBefore) return;
+    lintSpeed(pattern, use, shown);
+}
+
 // ---- Config: the "implies" statement ------------------------------------------
 
 void Config::loadImplies(char* p) {
@@ -367,10 +407,22 @@ void Config::loadImplies(char* p) {
         toLog(ERR_CFG_STATEMENT, "implies");
         return;
     }
+    const char* impliedNames = names.last();
     std::string second;
     if (!built([&] { appendImplied(second, names); })) return;
+    unsigned long before = patternErrorTotal();
     Implied* rule = new (std::nothrow) Implied(first, second.c_str(), statement);
-    if (rule != nullptr && !Implies.add(rule)) delete rule;
+    if (rule != nullptr && !Implies.add(rule)) {
+        delete rule;
+        rule = nullptr;
+    }
+    if (rule != nullptr) indexRule(*rule, first + 1, n - 1);
+    lint(before, first, PatternUse::flagList, first);
+    lint(before, second.c_str(), PatternUse::flagList, second.c_str());
+    if (opts.check && patternErrorTotal() == before) {
+        first[n] = '\0';  // the implying name alone, without its blanks
+        lintImpliesNames(first + 1, impliedNames);
+    }
 }
 
 // ---- Config: the "network" and "legal_pvt" statements -------------------------
@@ -434,7 +486,10 @@ bool Config::readPhoneRule(tokenizer& tokens, const char* lengthToken, const cha
         }))
         return true;  // well formed; the rule is dropped
     tracePhoneRule(owner, length, pattern);
+    unsigned long before = patternErrorTotal();
     legalPrefix* rule = new (std::nothrow) legalPrefix(length, pattern.c_str());
+    lint(before, pattern.c_str(), PatternUse::phone, pattern.c_str());
+    if (opts.check && patternErrorTotal() == before) lintPrefixes(prefixes, length);
     if (rule != nullptr) net.addPrfx(rule);
     return true;
 }
@@ -564,14 +619,32 @@ boolean Config::testFlag(const char* flag) const {
     return possibleFlags != nullptr && possibleFlags->test(flag) ? 1 : 0;
 }
 
+// A rule whose first pattern did not compile (possible only where the
+// engine's errors do not end the run) keeps its full test, which reports.
+void Config::indexRule(const Implied& rule, const char* name, size_t length) {
+    size_t at = Implies.nItems() - 1;
+    std::string key;
+    if (rule.firstCompiled() && built([&] { key.assign(name, length); })) impliesIndex.add(key, at);
+    else impliesIndex.addTested(at);
+}
+
+// The rules in reading order, the first broken one reported. The index gives
+// the rules that can apply to this flag list, most of them decided by a
+// look-up of the list's flags; without it (memory ran out while it was built
+// or is asked), every rule is tried.
 boolean Config::testImplies(const char* flags) const {
-    for (size_t i = 0; i < Implies.nItems(); ++i) {
-        if (!Implies[i].test(flags)) {
-            toLog(ERR_IMPLIES, Implies[i].Reason());
-            return 0;
-        }
-    }
-    return 1;
+    const Implied* broken = nullptr;
+    bool indexed = impliesIndex.visit(flags, [&](size_t i, bool decided) {
+        const Implied& rule = Implies[i];
+        if (decided ? rule.testKnowingFirst(flags) : rule.test(flags)) return true;
+        broken = &rule;
+        return false;
+    });
+    for (size_t i = 0; !indexed && broken == nullptr && i < Implies.nItems(); ++i)
+        if (!Implies[i].test(flags)) broken = &Implies[i];
+    if (broken == nullptr) return 1;
+    toLog(ERR_IMPLIES, broken->Reason());
+    return 0;
 }
 
 // Entries of one net follow each other, so the last network found is kept:

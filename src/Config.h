@@ -16,7 +16,9 @@
 #include <vector>
 
 #include "boolean.h"
+#include "cfglint.h"
 #include "dynArr.h"
+#include "implication_index.h"
 #include "orvek_limits.h"
 #include "regexp.h"
 
@@ -52,6 +54,11 @@ public:
     Implied(const char* p1, const char* p2, const char* reason);
     /// True when `flags` obeys the rule: the first pattern misses, or the second one does.
     boolean test(const char* flags) const;
+    /// The same, where the first pattern is known to match.
+    boolean testKnowingFirst(const char* flags) const { return r2.test(flags) ? 0 : 1; }
+    /// Whether the first pattern compiled (a rule whose first pattern did
+    /// not is never indexed by its name).
+    bool firstCompiled() const { return r1.compiled(); }
     /// The statement text the rule was read from.
     const char* Reason() const { return reason; }
 
@@ -156,6 +163,10 @@ private:
     bool readPhoneRule(tokenizer& tokens, const char* lengthToken, const char* owner, NetCfg& net);
     void dispatch(char* statement);
     void tryFlagsSoFar(const char* names);
+    void indexRule(const Implied& rule, const char* name, size_t length);
+    void lintFlags(const char* names);
+    void lintLegalFlags();
+    void lint(unsigned long errorsBefore, const char* pattern, PatternUse use, const char* shown);
     void warnRunOn(const char* p, size_t length);
     void warnUnknown(const char* p);
     void loseFlags();
@@ -166,12 +177,18 @@ private:
     boolean strFlagsLost;     // the text could not grow; no flag is legal then
     RegExp* possibleFlags;    // the compiled legal-flags pattern, or null
     dynArr<Implied> Implies;
+    ImplicationIndex impliesIndex;  // the rules by their implying flag
     dynArr<NetCfg> Net;
     mutable const NetCfg* lastNet = nullptr;  // the last network getNetCfg found
     ConfigOptions opts;
     IncludeChain* chain = nullptr;  // the files being read, while loading
     bool mainMissing = false;
     bool flagsBroken = false;  // a flags statement broke the pattern (--check-config)
+    struct {
+        std::string file;
+        unsigned long line = 0;
+        double millis = -1;
+    } slowestFlags;  // --check-config: the flags statement slowest on its own
     Profile prof = Profile::compatible;
     NetCfg* phoneDefaults = nullptr;  // the rules of "phone_default", or null
     std::vector<int32_t> baudRates;   // the rates of "baud_rates"

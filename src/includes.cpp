@@ -45,7 +45,7 @@ bool IncludeChain::isOpen(const FileId& id) const {
     return false;
 }
 
-bool IncludeChain::open(const char* path, const char* shown) {
+bool IncludeChain::enter(const char* path, const char* shown) {
     FileId id{};
     int error = 0;
     std::unique_ptr<TextReader> in = TextReader::openRegular(path, cfgReadBlockSize, id, error);
@@ -71,7 +71,7 @@ bool IncludeChain::open(const char* path, const char* shown) {
 // The main file's report names the file itself, with no line.
 bool IncludeChain::start(const char* name) {
     reportPlace(name, 0, nullptr, 0);
-    return open(name, name);
+    return enter(name, name);
 }
 
 // A relative name beside the file that includes it: the folder part of that
@@ -102,7 +102,7 @@ void IncludeChain::include(const char* name) {
         toLog(ERR_CFG_OPEN, name);
         return;
     }
-    open(path.c_str(), name);
+    enter(path.c_str(), name);
 }
 
 bool IncludeChain::countStatement() {

@@ -53,7 +53,7 @@ public:
 private:
     struct Reading;
 
-    bool open(const char* path, const char* shown);
+    bool enter(const char* path, const char* shown);
     bool isOpen(const FileId& id) const;
     std::string besideTop(const char* name) const;
     void abandon();

@@ -82,6 +82,14 @@ constexpr std::size_t prefixesInitial = 5, prefixesStep = 5;  // phone rules of 
 // are loaded (beyond them: one error 01, and the load goes on without).
 constexpr std::size_t maxIncludes = 1000;
 constexpr std::size_t maxStatements = 100000;
+// --check-config warns about a pattern that takes longer than this (in
+// milliseconds) on one probe text: the check asks it for every flag, phone or
+// entry, so a thousand-line segment would take seconds.
+constexpr double lintSlowMillis = 10.0;
+// An implying name with small sets (V32[Bb]) is indexed as the names it
+// spells when they are at most this many; a larger family is tested as the
+// pattern it is.
+constexpr std::size_t maxSpelledNames = 16;
 // Configuration files are small; a small block keeps a deep chain of open
 // includes cheap (each open file holds one).
 constexpr std::size_t cfgReadBlockSize = 4096;
@@ -104,5 +112,27 @@ constexpr int NSUBEXP = 100;
 // Links are 16-bit offsets, and programs of at most 32766 bytes keep every
 // one of them below 32768.
 constexpr long MAX_PROGRAM = 32766;
+// Backtracking stack frames (4M): a million-character text against a looping
+// group fits; past it a match is abandoned with "out of space", not memory.
+constexpr std::size_t DEFAULT_STACK_LIMIT = std::size_t{1} << 22;
+// The stack's first allocation in frames (2 KB), doubled up to the limit.
+constexpr std::size_t INITIAL_STACK_FRAMES = 64;
+// Work units (failed steps, characters taken by repeats) before the failure
+// memo starts: the checker's fields take a few dozen and never pay for it.
+constexpr std::ptrdiff_t DEFAULT_MEMO_BUDGET = 4096;
+// The memo's cap (64 MB); beyond it the search goes on without the memo.
+constexpr std::size_t DEFAULT_MEMO_LIMIT = std::size_t{64} << 20;
+// Alternatives a list needs for a dispatch table; shorter lists are scanned.
+constexpr int TABLE_MIN_ALTERNATIVES = 8;
+// A table may hold 32 entries per alternative plus 1024; a list less
+// selective than that gets none, as the table would save little.
+constexpr std::size_t TABLE_CANDIDATES_PER_ALTERNATIVE = 32;
+constexpr std::size_t TABLE_CANDIDATES_SLACK = 1024;
+// Passes of the first-character analysis; past them the program goes without
+// side tables, which bounds the work of one compile.
+constexpr int MAX_ANALYSIS_PASSES = 1000;
+// Nodes that consume nothing looked through for an alternative's entry
+// literal; a deeper one is not used, which costs only speed.
+constexpr int ENTRY_LITERAL_HOPS = 8;
 
 #endif

@@ -44,6 +44,11 @@ void regerror(const char* s);
 void set_regerror_func(void (*func)(char*));
 /// The next node of `p`, or null.
 char* regnext(char* p);
+/// The length of the shortest text made of the characters marked in
+/// `alphabet` (256 flags, indexed by the character's value) that `prog`
+/// matches anywhere: -1 when there is none, -2 when it cannot be told (no
+/// record, or no memory for the search). Reports nothing.
+long regshortest(const regexp* prog, const bool* alphabet);
 
 /// The shared body of RegExp handles.
 class regexpinstance {
@@ -81,6 +86,11 @@ public:
         if (r == nullptr) return 0;
         return regexec(r->r, s);
     }
+
+    /// Whether the handle holds a compiled pattern (its compile succeeded).
+    bool compiled() const { return r != nullptr && r->r != nullptr; }
+    /// regshortest on the compiled pattern; -2 without one.
+    long shortestOver(const bool* alphabet) const { return r != nullptr ? regshortest(r->r, alphabet) : -2; }
 
 private:
     // Kept out of line: inlined into two destructors of handles sharing one

@@ -6,10 +6,12 @@
 #define ORVEK_REGPROG_H
 
 #include <cstddef>
+#include <limits>
+#include <string>
 
 #include "regexp.h"
 
-// ---- The program format ------------------------------------------------
+// ---- The program format -----------------------------------------------------
 //
 // Byte 0 of a program is PROGRAM_MARK; the nodes follow. A node is
 //
@@ -18,7 +20,18 @@
 //     +--------+-----------+-----------+---------------------+
 //
 // where next is the distance in bytes to the next node (backwards for
-// OP_LOOP_BACK) and 0 means there is none.
+// OP_LOOP_BACK) and 0 means there is none. The nodes lie one after the other
+// in the block, each operand right behind its header, so a program can be
+// read in order as well as along its links.
+//
+// For example, regdump shows "a|b" as follows (byte 0, the mark, is left out;
+// a choice's alternative is the node right behind its header):
+//
+//         1  CHOICE       -> 9
+//         4  LITERAL      -> 17     "a"
+//         9  CHOICE       -> 17
+//        12  LITERAL      -> 17     "b"
+//        17  MATCHED      -> -
 
 /// The first byte of every program.
 constexpr unsigned char PROGRAM_MARK = 156;
@@ -51,6 +64,18 @@ enum : int {
 /// Bytes in a node's header (opcode and next offset).
 constexpr int NODE_HEADER = 3;
 
+// The opcode byte holds every group's nodes, and the two ranges stay apart
+// from each other and from the plain opcodes.
+static_assert(OP_GROUP_OPEN + 1 > OP_ONE_OR_MORE, "group 1 opens above the plain opcodes");
+static_assert(OP_GROUP_OPEN + (NSUBEXP - 1) < OP_GROUP_CLOSE + 1, "the last group opens below group 1's close");
+static_assert(OP_GROUP_CLOSE + (NSUBEXP - 1) <= std::numeric_limits<unsigned char>::max(),
+              "the last group's close fits in the opcode byte");
+// Every link is a distance inside one program, so a program shorter than
+// 32768 bytes keeps them below 32768, and the high byte below 128.
+static_assert(MAX_PROGRAM < 32768, "links stay below 32768");
+static_assert(MAX_PROGRAM <= std::numeric_limits<decltype(regexp::regplen)>::max(),
+              "regplen holds the length of the largest program");
+
 /// The opcode of the node at `p`.
 inline unsigned char regop(const char* p) { return static_cast<unsigned char>(*p); }
 /// The raw next offset of the node at `p` (0: no next node).
@@ -61,8 +86,22 @@ inline unsigned regoffset(const char* p) {
 /// The operand of the node at `p`.
 inline char* regopnd(char* p) { return p + NODE_HEADER; }
 inline const char* regopnd(const char* p) { return p + NODE_HEADER; }
+/// The node the next link of `p` leads to, or null: regnext for a finished
+/// program read through const pointers.
+inline const char* regnextnode(const char* p) {
+    unsigned offset = regoffset(p);
+    if (offset == 0) return nullptr;
+    return regop(p) == OP_LOOP_BACK ? p - offset : p + offset;
+}
 
-// ---- Test hooks -----------------------------------------------------------
+/// The program of `r` as text, one node per line in the order the nodes lie
+/// in the block: offset, opcode, where the next link leads ("-" for none),
+/// and the operand: the characters of a literal or a set, a group's number,
+/// the value of an unknown opcode. A damaged program is shown as far as its
+/// bytes go, never past them. For tests and debugging.
+std::string regdump(const regexp* r);
+
+// ---- Test hooks -------------------------------------------------------------
 
 /// Caps the matcher's backtracking stack at `frames` entries (0: the default)
 /// and releases the stack, so that the next match grows it from nothing.

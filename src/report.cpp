@@ -235,6 +235,9 @@ void reportPlace(const char* file, unsigned long line, const char* text, std::si
     state.textLen = len;
 }
 
+const char* reportPlaceFile() { return state.file; }
+unsigned long reportPlaceLine() { return state.line; }
+
 const char* reportPlaceName() {
     state.placeName.clear();
     if (state.file != nullptr) {
@@ -277,20 +280,26 @@ void toTrace(const char* head, const char* rest) {
     output::put('\n');
 }
 
-void toWarn(const char* text) {
-    ++state.warnings;
+namespace {
+
+// "FILE:LINE: KIND TEXT", a finding of --check-config that is no report.
+void writeFinding(const char* kind, const char* text) {
     writePlace();
-    output::write(": warning: ", 11);
+    output::text(kind);
     output::text(text);
     output::put('\n');
 }
 
+}  // namespace
+
+void toWarn(const char* text) {
+    ++state.warnings;
+    writeFinding(": warning: ", text);
+}
+
 void toPatternError(const char* message) {
     ++state.patternErrors;
-    writePlace();
-    output::write(": regexp(3): ", 13);
-    output::text(message);
-    output::put('\n');
+    writeFinding(": regexp(3): ", message);
 }
 
 unsigned long reportCount(int code) { return code >= 0 && code < codeCount ? state.counts[code] : 0; }

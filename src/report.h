@@ -47,6 +47,9 @@ ReportFormat reportFormat();
 /// a whole), whose text is the `len` bytes at `text` (the text may be null).
 /// The texts must stay valid until the place changes.
 void reportPlace(const char* file, unsigned long line, const char* text, std::size_t len);
+/// The file (or null) and line of the current place.
+const char* reportPlaceFile();
+unsigned long reportPlaceLine();
 /// The file and line of the current place ("FILE:LINE", or "FILE"), for
 /// messages of the run itself; empty before any place was set.
 const char* reportPlaceName();

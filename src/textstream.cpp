@@ -24,22 +24,6 @@ TextReader::~TextReader() {
     if (owned && file != nullptr) std::fclose(file);
 }
 
-std::unique_ptr<TextReader> TextReader::open(const char* name) {
-    std::FILE* f = std::fopen(name, "rb");
-    if (f == nullptr) return nullptr;
-    // A directory opens for reading on this platform, but its first read
-    // fails: it counts as a file that cannot be opened.
-    int first = std::fgetc(f);
-    if (first == EOF && std::ferror(f)) {
-        std::fclose(f);
-        return nullptr;
-    }
-    if (first != EOF) std::ungetc(first, f);
-    std::unique_ptr<TextReader> reader(new (std::nothrow) TextReader(f, true));
-    if (reader == nullptr) std::fclose(f);
-    return reader;
-}
-
 std::unique_ptr<TextReader> TextReader::openInput(const char* name, int& error) {
     std::FILE* f = std::fopen(name, "rb");
     if (f == nullptr) {

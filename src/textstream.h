@@ -42,8 +42,6 @@ public:
     TextReader(const TextReader&) = delete;
     TextReader& operator=(const TextReader&) = delete;
 
-    /// Opens the file `name` for reading; null when it cannot be opened or is a directory.
-    static std::unique_ptr<TextReader> open(const char* name);
     /// Opens the input file `name` (anything that can be read: a file, a
     /// FIFO, a device); null with the errno in `error` when it cannot be
     /// opened. A directory opens, and its first read fails (readError).

@@ -9,70 +9,52 @@
 #include <cstring>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
+#include "support/current_net.h"
+#include "support/stdout_capture.h"
+#include "support/temp_dir.h"
 #include "Config.h"
-#include "output.h"
 #include "Orvek.h"
 #include "regexp.h"
 
 namespace {
 
 // Runs parse on a fresh record with a chosen configuration (null: none) and
-// keeps what it printed. The current zone and net and the global cfg are put
-// back afterwards, so cases do not leak into one another.
+// keeps what it printed. The current zone and net (2:50 at the start of each
+// case) and the global cfg are put back afterwards, so cases do not leak into
+// one another.
 class ParseTest : public testing::Test {
 protected:
     void SetUp() override {
         savedCfg = cfg;
-        savedZone = ndlStr::currZone;
-        savedNet = ndlStr::currNet;
         cfg = nullptr;
-        ndlStr::currZone = 2;
-        ndlStr::currNet = 50;
     }
-    void TearDown() override {
-        cfg = savedCfg;
-        ndlStr::currZone = savedZone;
-        ndlStr::currNet = savedNet;
-        if (!cfgPath.empty()) std::remove(cfgPath.c_str());
-    }
+    void TearDown() override { cfg = savedCfg; }
 
     // Builds a configuration from `text`; its trace lines are dropped.
     void configure(const char* text) {
-        char path[] = "/tmp/orvek-parse-test-XXXXXX";
-        int fd = mkstemp(path);
-        ASSERT_GE(fd, 0);
-        ASSERT_EQ(write(fd, text, std::strlen(text)), static_cast<ssize_t>(std::strlen(text)));
-        close(fd);
-        cfgPath = path;
-        testing::internal::CaptureStdout();
-        owned = std::make_unique<Config>(path);
-        output::flush();
-        std::fflush(stdout);
-        testing::internal::GetCapturedStdout();
+        writeFile(files / "Orvek.cfg", text);
+        std::string path = (files / "Orvek.cfg").string();
+        stdoutOf([&] { owned = std::make_unique<Config>(path.c_str()); });
         cfg = owned.get();
     }
 
     // Parses `line` on the record `entry`, returning the reports.
     std::string parse(ndlStr& entry, const std::string& line, boolean* result = nullptr) {
         std::string copy = line;
-        testing::internal::CaptureStdout();
-        boolean r = entry.parse(copy.data());
-        output::flush();
-        std::fflush(stdout);
+        boolean r = 0;
+        std::string printed = stdoutOf([&] { r = entry.parse(copy.data()); });
         if (result != nullptr) *result = r;
         EXPECT_EQ(copy, line) << "parse changed its input";
-        return testing::internal::GetCapturedStdout();
+        return printed;
     }
 
     ndlStr entry{};
 
 private:
+    CurrentNet net{2, 50};
     Config* savedCfg = nullptr;
-    uint16_t savedZone = 0;
-    uint16_t savedNet = 0;
-    std::string cfgPath;
+    TempDir files{"parse"};
     std::unique_ptr<Config> owned;
 };
 
@@ -98,7 +80,7 @@ TEST(PossiblePrefixes, AcceptsExactlyTheEightTexts) {
         }
         for (const char* x : extras) {
             SCOPED_TRACE(kw + " with '" + x + "'");
-            EXPECT_FALSE(possiblePrefixes.test((x + kw).c_str()));
+            EXPECT_FALSE(possiblePrefixes.test((std::string(x) + kw).c_str()));
             EXPECT_FALSE(possiblePrefixes.test((kw + x).c_str()));
         }
         std::string lower = kw, upper = kw;
@@ -227,7 +209,7 @@ TEST_F(ParseTest, NamesAndPhonesBeyondTheNominalSizesAreKeptWhole) {
     for (size_t n : {99u, 100u, 196u, 198u}) {
         SCOPED_TRACE(n);
         std::string name(n, 'n');
-        std::string line = ",1," + name + "," + name + "," + name + ",1,300\n";
+        std::string line = std::string(",1,") + name + "," + name + "," + name + ",1,300\n";
         EXPECT_EQ(parse(entry, line), "");
         EXPECT_EQ(std::string(entry.System), name);
         EXPECT_EQ(std::string(entry.Location), name);
@@ -236,13 +218,13 @@ TEST_F(ParseTest, NamesAndPhonesBeyondTheNominalSizesAreKeptWhole) {
     for (size_t n : {29u, 30u, 198u}) {
         SCOPED_TRACE(n);
         std::string digits(n, '7');
-        EXPECT_EQ(parse(entry, ",1,S,L,S," + digits + ",300\n"), "");
+        EXPECT_EQ(parse(entry, std::string(",1,S,L,S,") + digits + ",300\n"), "");
         EXPECT_EQ(std::string(entry.Phone), digits);
     }
     // 198 digits and dashes give fewer digits, all of them kept.
     std::string mixed;
     for (int i = 0; i < 66; ++i) mixed += "12-";
-    EXPECT_EQ(parse(entry, ",1,S,L,S," + mixed + ",300\n"), "");
+    EXPECT_EQ(parse(entry, std::string(",1,S,L,S,") + mixed + ",300\n"), "");
     EXPECT_EQ(std::string(entry.Phone).size(), 132u);
 }
 
@@ -250,7 +232,7 @@ TEST_F(ParseTest, TheLongestFlagListALineCanGiveIsKeptWhole) {
     configure("flags U UX\n");
     // Seven empty fields, the lone U, 188 empty flags and X: 198 characters,
     // and every empty flag is recorded as "U".
-    std::string line = ",,,,,,,U" + std::string(189, ',') + "X\n";
+    std::string line = std::string(",,,,,,,U") + std::string(189, ',') + "X\n";
     ASSERT_EQ(line.size(), 199u);
     parse(entry, line);
     std::string want = " ";
@@ -264,10 +246,10 @@ TEST_F(ParseTest, AnOverlongTextStillStaysInsideTheBuffers) {
     configure("flags U\n");
     // Far longer than any line the reader delivers: the flag list is cut at
     // its buffer, never written past it.
-    std::string line = ",,,,,,,U" + std::string(2000, ',') + "\n";
+    std::string line = std::string(",,,,,,,U") + std::string(2000, ',') + "\n";
     parse(entry, line);
     EXPECT_EQ(std::strlen(entry.Flags), flagsBufferSize - 1);
-    std::string fieldTooLong = ",1," + std::string(500, 's') + ",L,S,1,300\n";
+    std::string fieldTooLong = std::string(",1,") + std::string(500, 's') + ",L,S,1,300\n";
     parse(entry, fieldTooLong);
     EXPECT_EQ(std::strlen(entry.System), fieldBufferSize - 2);  // the field buffer's limit
 }

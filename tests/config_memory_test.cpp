@@ -2,23 +2,24 @@
 // every single allocation of a whole load refused in turn. Loading must report
 // what it reports, drop what it cannot build, and never crash or leak.
 //
-// This file replaces the global operator new and delete of the test program:
-// they allocate with malloc and refuse an allocation only while a test has
-// planned a failure.
+// This file replaces the global operator new and delete, and so it is a test
+// program of its own (tests/CMakeLists.txt): the replacements allocate with
+// malloc and refuse an allocation only while a test has planned a failure.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
+#include <memory>
 #include <new>
 #include <set>
 #include <sstream>
 #include <string>
 
+#include "support/current_net.h"
+#include "support/stdout_capture.h"
+#include "support/table_allocator.h"
+#include "support/temp_dir.h"
 #include "Config.h"
-#include "output.h"
 #include "Orvek.h"
 
 namespace {
@@ -42,33 +43,32 @@ bool refuseThisAllocation() {
 
 }  // namespace
 
-void* operator new(std::size_t size) {
+// The whole family of the plain and array forms is replaced, so that every
+// new and delete of the program is one of these. None is inlined: where a
+// caller sees the malloc inside new (or the free inside delete), the
+// compiler takes the pairing of the standard new and delete for a pairing
+// of malloc with delete and warns of a mismatch.
+[[gnu::noinline]] void* operator new(std::size_t size) {
     if (!refuseThisAllocation())
         if (void* p = std::malloc(size != 0 ? size : 1)) return p;
     throw std::bad_alloc();
 }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+[[gnu::noinline]] void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
     if (refuseThisAllocation()) return nullptr;
     return std::malloc(size != 0 ? size : 1);
 }
-// Not inlined: the compiler would take the free() for a mismatch with new.
+[[gnu::noinline]] void* operator new[](std::size_t size) { return operator new(size); }
+[[gnu::noinline]] void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept {
+    return operator new(size, tag);
+}
 [[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
 [[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 [[gnu::noinline]] void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete[](void* p) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
 namespace {
-
-namespace fs = std::filesystem;
-
-// Replaces the rule tables' allocator for one test.
-class TableAllocator {
-public:
-    explicit TableAllocator(void* (*realloc)(void*, size_t)) : saved(dynArrRealloc) { dynArrRealloc = realloc; }
-    ~TableAllocator() { dynArrRealloc = saved; }
-
-private:
-    void* (*saved)(void*, size_t);
-};
 
 void* refuseEveryBlock(void*, size_t) { return nullptr; }
 // Refuses the blocks of the small tables (private nodes, phone rules,
@@ -80,35 +80,17 @@ void* refuseSmallBlocks(void* p, size_t size) {
 void* refuseGrowth(void* p, size_t size) { return p != nullptr ? nullptr : std::realloc(p, size); }
 void* planned(void* p, size_t size) { return refuseThisAllocation() ? nullptr : std::realloc(p, size); }
 
+// Each test in a fresh current directory of its own.
 class ConfigMemory : public testing::Test {
 protected:
-    void SetUp() override {
-        const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
-        dir = fs::temp_directory_path() /
-              (std::string("orvek-config-memory-") + info->name() + "-" + std::to_string(getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        home = fs::current_path();
-        fs::current_path(dir);
-    }
-    void TearDown() override {
-        fs::current_path(home);
-        fs::remove_all(dir);
-    }
-    static void write(const std::string& name, const std::string& text) {
-        std::ofstream(name, std::ios::binary) << text;
-    }
+    static void write(const std::string& name, const std::string& text) { writeFile(name, text); }
 
-    fs::path dir;
-    fs::path home;
+    TempDir dir{"config-memory"};
+    CurrentDirectory inDir{dir.path()};
 };
 
 std::string loadPrinting(const char* name, std::unique_ptr<Config>* cfg) {
-    testing::internal::CaptureStdout();
-    *cfg = std::make_unique<Config>(name);
-    output::flush();
-    std::fflush(stdout);
-    return testing::internal::GetCapturedStdout();
+    return stdoutOf([&] { *cfg = std::make_unique<Config>(name); });
 }
 
 TEST_F(ConfigMemory, ANetworkThatCannotBeStoredIsReported) {
@@ -180,29 +162,25 @@ TEST_F(ConfigMemory, NoAllocationFailureCrashesTheLoad) {
 
     // Loads and tests with `k` allocations allowed (negative: all of them).
     auto run = [](long k, bool all) {
-        testing::internal::CaptureStdout();
-        refusedOne = false;
-        refuseAll = all;
-        allocationsLeft = k;
-        {
-            Config cfg("Orvek.cfg");
-            ndlStr pvt{};
-            pvt.Number = 12;
-            std::snprintf(pvt.Flags, sizeof pvt.Flags, " CM ");
-            std::snprintf(pvt.System, sizeof pvt.System, "f12.n450.z2.fidonet.org");
-            std::snprintf(pvt.Phone, sizeof pvt.Phone, "70912345");
-            uint16_t net = ndlStr::currNet;
-            ndlStr::currNet = 450;
-            cfg.testFlag("CM");
-            cfg.testImplies(" XA XB ");
-            cfg.testPhone(pvt);
-            cfg.testLegalPvt(pvt);
-            ndlStr::currNet = net;
-        }
-        allocationsLeft = -1;
-        output::flush();
-        std::fflush(stdout);
-        return testing::internal::GetCapturedStdout();
+        return stdoutOf([&] {
+            refusedOne = false;
+            refuseAll = all;
+            allocationsLeft = k;
+            {
+                Config cfg("Orvek.cfg");
+                ndlStr pvt{};
+                pvt.Number = 12;
+                std::snprintf(pvt.Flags, sizeof pvt.Flags, " CM ");
+                std::snprintf(pvt.System, sizeof pvt.System, "f12.n450.z2.fidonet.org");
+                std::snprintf(pvt.Phone, sizeof pvt.Phone, "70912345");
+                CurrentNet current(2, 450);
+                cfg.testFlag("CM");
+                cfg.testImplies(" XA XB ");
+                cfg.testPhone(pvt);
+                cfg.testLegalPvt(pvt);
+            }
+            allocationsLeft = -1;
+        });
     };
     auto lines = [](const std::string& text) {
         std::set<std::string> set;

@@ -3,45 +3,27 @@
 // flag, phone, private-node and implication tests answer afterwards.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 
+#include "support/current_net.h"
+#include "support/stdout_capture.h"
+#include "support/temp_dir.h"
 #include "Config.h"
-#include "output.h"
 #include "Orvek.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 // Each test runs in a fresh directory of its own, the current directory while
 // it runs, so that configuration names resolve as they do for the program.
 class ConfigFiles : public testing::Test {
 protected:
-    void SetUp() override {
-        const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
-        dir = fs::temp_directory_path() / (std::string("orvek-config-") + info->test_suite_name() + "-" +
-                                           info->name() + "-" + std::to_string(getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        home = fs::current_path();
-        fs::current_path(dir);
-    }
-    void TearDown() override {
-        cfg.reset();
-        fs::current_path(home);
-        fs::remove_all(dir);
-    }
+    void TearDown() override { cfg.reset(); }
 
-    static void write(const std::string& name, const std::string& text) {
-        std::ofstream(name, std::ios::binary) << text;
-    }
+    static void write(const std::string& name, const std::string& text) { writeFile(name, text); }
 
     // Writes `text` as Orvek.cfg, loads it into cfg and returns what loading printed.
     std::string load(const std::string& text) {
@@ -50,41 +32,16 @@ protected:
     }
     std::string loadFile(const char* name) {
         cfg.reset();
-        testing::internal::CaptureStdout();
-        cfg = std::make_unique<Config>(name);
-        output::flush();
-        std::fflush(stdout);
-        return testing::internal::GetCapturedStdout();
+        return stdoutOf([&] { cfg = std::make_unique<Config>(name); });
     }
     // What testImplies prints, with its result.
     std::string implies(const char* flags, boolean* result) {
-        testing::internal::CaptureStdout();
-        *result = cfg->testImplies(flags);
-        output::flush();
-        std::fflush(stdout);
-        return testing::internal::GetCapturedStdout();
+        return stdoutOf([&] { *result = cfg->testImplies(flags); });
     }
 
+    TempDir dir{"config"};
+    CurrentDirectory inDir{dir.path()};
     std::unique_ptr<Config> cfg;
-    fs::path dir;
-    fs::path home;
-};
-
-// Sets the current zone and network for one test and restores them after it.
-class CurrentNet {
-public:
-    CurrentNet(uint16_t zone, uint16_t net) : zone(ndlStr::currZone), net(ndlStr::currNet) {
-        ndlStr::currZone = zone;
-        ndlStr::currNet = net;
-    }
-    ~CurrentNet() {
-        ndlStr::currZone = zone;
-        ndlStr::currNet = net;
-    }
-
-private:
-    uint16_t zone;
-    uint16_t net;
 };
 
 ndlStr entry(uint16_t number, const char* system, const char* flags, const char* phone) {
@@ -159,12 +116,13 @@ TEST_F(ConfigFiles, StatementsAreFoundAndFlagListsRead) {
 TEST_F(ConfigFiles, ALongLineIsReadInPieces) {
     // 399 characters fill the first piece; the rest of the line is a line of
     // its own, and a statement only because it begins with a keyword.
-    std::string config = "flags A" + std::string(392, ' ') + "flags B\n" + "flags C" + std::string(392, 'x') + " D\n";
+    std::string config = std::string("flags A") + std::string(392, ' ') + "flags B\n" + "flags C" +
+                         std::string(392, 'x') + " D\n";
     load(config);
     EXPECT_EQ(cfg->testFlag("A"), 1);
     EXPECT_EQ(cfg->testFlag("B"), 1);
     EXPECT_EQ(cfg->testFlag("D"), 0);
-    EXPECT_EQ(cfg->testFlag(("C" + std::string(392, 'x')).c_str()), 1);
+    EXPECT_EQ(cfg->testFlag((std::string("C") + std::string(392, 'x')).c_str()), 1);
 }
 
 TEST_F(ConfigFiles, FlagListsAreNotLimitedByABuffer) {
@@ -174,7 +132,7 @@ TEST_F(ConfigFiles, FlagListsAreNotLimitedByABuffer) {
     for (int i = 0; i < 98; ++i) {
         char name[41];
         std::snprintf(name, sizeof name, "N%039d", i);
-        config += "flags " + std::string(name) + "\n";
+        config += std::string("flags ") + name + "\n";
     }
     load(config);
     for (int i = 0; i < 98; ++i) {
@@ -205,7 +163,8 @@ TEST_F(ConfigFiles, NetworkAndPvtStatementsReportAndTrace) {
     std::string manyPrefixes;  // 150 prefixes: a pattern text far over 200 characters
     std::string manyPattern = "^(";
     for (int i = 0; i < 150; ++i) {
-        manyPrefixes += " " + std::to_string(i % 10);
+        manyPrefixes += ' ';
+        manyPrefixes += std::to_string(i % 10);
         manyPattern += std::string(i ? "|" : "") + "(" + std::to_string(i % 10) + ")";
     }
     manyPattern += ")";
@@ -231,11 +190,11 @@ TEST_F(ConfigFiles, NetworkAndPvtStatementsReportAndTrace) {
         {"network 65986 7 1\n", "450 -> 7 ^((1))\n", 450, true},
         {"network 65536 7 1\n", "0 -> 7 ^((1))\n", 0, true},
         {"network 65535 7 1\n", "65535 -> 7 ^((1))\n", 65535, true},
-        {"network " + digits48 + " 7 1\n", "12 -> 7 ^((1))\n", 12, true},
-        {"network " + digits49 + " 7 1\n", "1 -> 7 ^((1))\n", 1, true},
-        {"network 1 " + digits49 + " 1\n", "1 -> 1 ^((1))\n", 1, true},
-        {"network 1 - " + long60 + "\n", "1 -> 0 ^((" + long60 + "))\n", 1, true},
-        {"network 1 -" + manyPrefixes + "\n", "1 -> 0 " + manyPattern + "\n", 1, true},
+        {std::string("network ") + digits48 + " 7 1\n", "12 -> 7 ^((1))\n", 12, true},
+        {std::string("network ") + digits49 + " 7 1\n", "1 -> 7 ^((1))\n", 1, true},
+        {std::string("network 1 ") + digits49 + " 1\n", "1 -> 1 ^((1))\n", 1, true},
+        {std::string("network 1 - ") + long60 + "\n", std::string("1 -> 0 ^((") + long60 + "))\n", 1, true},
+        {std::string("network 1 -") + manyPrefixes + "\n", std::string("1 -> 0 ") + manyPattern + "\n", 1, true},
         // a length no phone can have stays one
         {"network 1 99999999999 5\n", "1 -> 4294967295 ^((5))\n", 1, true},
         // error 3: the network is made once its number is read
@@ -259,7 +218,7 @@ TEST_F(ConfigFiles, NetworkAndPvtStatementsReportAndTrace) {
          "1 -> 0 ^((1))\n***Error 03 -- network number\n2 -> 5 ^((2))\n***Error 03 -- pvt_node number\n", 2, true},
     };
     for (const Row& row : rows) {
-        SCOPED_TRACE("config '" + row.config + "'");
+        SCOPED_TRACE(std::string("config '") + row.config + "'");
         EXPECT_EQ(load(row.config), row.printed);
         EXPECT_EQ(cfg->getNetCfg(row.net) != nullptr, row.made);
     }
@@ -351,8 +310,9 @@ TEST_F(ConfigFiles, NetworksAreLookedUpInTheOrderRead) {
 
 TEST_F(ConfigFiles, PrivateNodesByList) {
     const std::string digits49 = std::string(47, '0') + "12";
-    load("legal_pvt 450 12 13 x 14\n"
-         "legal_pvt 450 65551 " + digits49 + "\n"   // 15, and the cut token's 1
+    load(std::string("legal_pvt 450 12 13 x 14\n"
+                     "legal_pvt 450 65551 ") +
+         digits49 + "\n"  // 15, and the cut token's 1
          "legal_pvt 451\n");
     struct Row {
         uint16_t net;
@@ -450,19 +410,22 @@ TEST_F(ConfigFiles, TheFirstBrokenImplicationIsReported) {
 TEST_F(ConfigFiles, LongImplicationStatements) {
     // The reason keeps 99 characters and then has no line end.
     std::string names;
-    for (int i = 0; i < 60; ++i) names += " N" + std::to_string(i);
+    for (int i = 0; i < 60; ++i) {
+        names += " N";
+        names += std::to_string(i);
+    }
     const std::string longName(250, 'A');  // cut to 198 characters
-    load("implies XA =" + names + "\n" + "implies " + longName + " = B\n");
-    const std::string statement = "XA =" + names + "\n";
+    load(std::string("implies XA =") + names + "\n" + "implies " + longName + " = B\n");
+    const std::string statement = std::string("XA =") + names + "\n";
 
     boolean holds = 1;
-    EXPECT_EQ(implies(" XA N59 ", &holds), "***Error 104 -- " + statement.substr(0, 99) + "\n");
+    EXPECT_EQ(implies(" XA N59 ", &holds), std::string("***Error 104 -- ") + statement.substr(0, 99) + "\n");
     EXPECT_EQ(holds, 0);
     EXPECT_EQ(implies(" XA N60 ", &holds), "");
     EXPECT_EQ(holds, 1);
 
-    const std::string cut = " " + std::string(198, 'A') + " B ";
-    EXPECT_EQ(implies(cut.c_str(), &holds), "***Error 104 -- " + std::string(99, 'A') + "\n");
+    const std::string cut = std::string(" ") + std::string(198, 'A') + " B ";
+    EXPECT_EQ(implies(cut.c_str(), &holds), std::string("***Error 104 -- ") + std::string(99, 'A') + "\n");
     EXPECT_EQ(holds, 0);
 }
 
@@ -504,7 +467,7 @@ TEST_F(ConfigFiles, IncludeCyclesAreReadOnce) {
     write("self.cfg", "network 1 - 1\ninclude self.cfg\nnetwork 2 - 2\n");
     write("a.cfg", "network 3 - 3\ninclude b.cfg\nnetwork 5 - 5\n");
     write("b.cfg", "network 4 - 4\ninclude a.cfg\ninclude Orvek.cfg\n");
-    write("alias.cfg", "network 6 - 6\ninclude ./alias.cfg\ninclude " + (dir / "alias.cfg").string() + "\n");
+    write("alias.cfg", std::string("network 6 - 6\ninclude ./alias.cfg\ninclude ") + (dir / "alias.cfg").string() + "\n");
     struct Row {
         const char* config;
         const char* printed;
@@ -522,7 +485,8 @@ TEST_F(ConfigFiles, IncludeCyclesAreReadOnce) {
         SCOPED_TRACE(row.config);
         std::string printed = row.printed;
         if (printed.empty())
-            printed = "6 -> 0 ^((6))\n***Error 01 -- ./alias.cfg\n***Error 01 -- " + (dir / "alias.cfg").string() + "\n";
+            printed = std::string("6 -> 0 ^((6))\n***Error 01 -- ./alias.cfg\n***Error 01 -- ") +
+                      (dir / "alias.cfg").string() + "\n";
         EXPECT_EQ(load(row.config), printed);
     }
 }

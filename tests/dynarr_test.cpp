@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 
+#include "support/table_allocator.h"
 #include "dynArr.h"
 
 namespace {
@@ -22,8 +23,8 @@ struct FailingAllocator {
         if (budget-- <= 0) return nullptr;
         return std::realloc(p, n);
     }
-    explicit FailingAllocator(int allowed) { budget = allowed; dynArrRealloc = alloc; }
-    ~FailingAllocator() { dynArrRealloc = std::realloc; }
+    explicit FailingAllocator(int allowed) : installed(alloc) { budget = allowed; }
+    TableAllocator installed;
 };
 
 TEST(DynArr, NewArrayIsEmptyWithNullSlots) {

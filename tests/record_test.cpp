@@ -1,15 +1,12 @@
 // The entry record: its dump format and the initial zone and network.
 #include <gtest/gtest.h>
 
+#include "support/stdout_capture.h"
 #include "Orvek.h"
-#include "output.h"
 
 TEST(Record, PrintOfAFreshRecord) {
     ndlStr fresh{};
-    testing::internal::CaptureStdout();
-    fresh.print();
-    std::fflush(stdout);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "\n0\n\n\n\n\n0\n\n");
+    EXPECT_EQ(stdoutOf([&] { fresh.print(); }), "\n0\n\n\n\n\n0\n\n");
 }
 
 TEST(Record, InitialZoneAndNetwork) {
@@ -31,10 +28,6 @@ TEST(Report, CodeHasAtLeastTwoDigits) {
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.code);
-        testing::internal::CaptureStdout();
-        toLog(r.code, r.reason);
-        output::flush();
-        std::fflush(stdout);
-        EXPECT_EQ(testing::internal::GetCapturedStdout(), r.line);
+        EXPECT_EQ(stdoutOf([&] { toLog(r.code, r.reason); }), r.line);
     }
 }

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "support/regexp_recording.h"
 #include "regprog.h"
-#include "regexp_recording.h"
 
 namespace {
 

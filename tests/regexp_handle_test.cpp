@@ -7,26 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "support/regexp_recording.h"
 #include "regexp.h"
 
 namespace {
 
-std::vector<std::string> reports;
-
-void recordReport(char* s) { reports.emplace_back(s); }
-
-class Handle : public testing::Test {
-protected:
-    void SetUp() override { reports.clear(); }
-    void TearDown() override { set_regerror_func(nullptr); }
-};
-
-TEST_F(Handle, TestsWholeFields) {
-    RegExp digits("^[0-9]+$");
-    EXPECT_EQ(digits.test("123"), 1);
-    EXPECT_EQ(digits.test("12a"), 0);
-    EXPECT_EQ(digits.test(""), 0);
-}
+// What a handle answers is what regexec answers: every row of the matcher's
+// table (regexp_match_test.cpp) is also tested through a handle.
+class Handle : public RecordingTest {};
 
 TEST_F(Handle, PatternTextMayBeOverwritten) {
     char text[] = "^ab$";
@@ -38,7 +26,6 @@ TEST_F(Handle, PatternTextMayBeOverwritten) {
 
 // A copy compiles nothing: the broken pattern reports only once.
 TEST_F(Handle, CopyDoesNotCompileAgain) {
-    set_regerror_func(recordReport);
     RegExp broken("(ab");
     RegExp copy(broken);
     EXPECT_EQ(reports, std::vector<std::string>{"unmatched ()"});
@@ -63,6 +50,7 @@ TEST_F(Handle, DestroyingOriginalLeavesCopyWorking) {
 
 // Built with no error function, as the global field patterns are.
 TEST_F(Handle, FailedCompileMatchesNothingAndSaysSo) {
+    set_regerror_func(nullptr);
     RegExp broken("(ab");
     set_regerror_func(recordReport);
     const char* texts[] = {"ab", "(ab", ""};
@@ -72,7 +60,6 @@ TEST_F(Handle, FailedCompileMatchesNothingAndSaysSo) {
 
 // A handle without a body (its allocation failed) and its copies: quietly no match.
 TEST_F(Handle, HandleWithoutBodyMatchesNothingQuietly) {
-    set_regerror_func(recordReport);
     RegExp empty;
     RegExp copy(empty);
     EXPECT_EQ(empty.test("x"), 0);

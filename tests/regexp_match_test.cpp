@@ -9,8 +9,9 @@
 #include <utility>
 #include <vector>
 
+#include "support/regexp_recording.h"
+#include "support/spans.h"
 #include "regprog.h"
-#include "regexp_recording.h"
 
 namespace {
 
@@ -21,15 +22,6 @@ protected:
         regsetstacklimit(0);
     }
 };
-
-using Span = std::pair<int, int>;  // offsets into the text; {-1, -1}: null
-constexpr Span NONE{-1, -1};
-
-Span spanOf(const regexp* r, int n, const char* text) {
-    if (r->startp[n] == nullptr && r->endp[n] == nullptr) return NONE;
-    auto offset = [text](const char* p) { return p == nullptr ? -2 : static_cast<int>(p - text); };
-    return {offset(r->startp[n]), offset(r->endp[n])};
-}
 
 struct MatchCase {
     const char* pattern;
@@ -121,13 +113,9 @@ TEST_F(Match, SpansAndGroups) {
         Compiled r(regcomp(tc.pattern));
         ASSERT_NE(r, nullptr);
         EXPECT_EQ(regexec(r.get(), tc.text), tc.matches ? 1 : 0);
-        if (tc.matches) {
-            EXPECT_EQ(spanOf(r.get(), 0, tc.text), tc.whole);
-            for (std::size_t n = 1; n < NSUBEXP; n++) {
-                Span expected = n <= tc.groups.size() ? tc.groups[n - 1] : NONE;
-                EXPECT_EQ(spanOf(r.get(), static_cast<int>(n), tc.text), expected) << "group " << n;
-            }
-        }
+        if (tc.matches) expectSpans(r.get(), tc.text, tc.whole, tc.groups);
+        // The rest of the checker matches through the handle: same answer.
+        EXPECT_EQ(RegExp(tc.pattern).test(tc.text), tc.matches ? 1 : 0) << "through a RegExp handle";
     }
     EXPECT_TRUE(reports.empty());
 }

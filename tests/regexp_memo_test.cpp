@@ -1,23 +1,25 @@
 // The matcher on patterns that make plain backtracking exponential: long
 // texts that it must answer at once (a hang would time the suite out), the
 // fuzzer's findings from tests/regressions, and the same answers when the
-// failure memo cannot be had. The same shapes on short texts are compared
-// with PCRE2 and with the recursive reference (pcre2_diff.cpp,
+// failure memo cannot be had. The shapes are those of
+// support/pathological_shapes.h; on short texts they are compared with PCRE2
+// and with the recursive reference (pcre2_diff.cpp,
 // regexp_reference_test.cpp); the long rows extend what those give.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
-#include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
+#include "support/pathological_shapes.h"
+#include "support/reference_matcher.h"
+#include "support/regexp_recording.h"
+#include "support/spans.h"
+#include "support/temp_dir.h"
 #include "regprog.h"
-#include "regexp_recording.h"
 
 namespace {
 
@@ -29,81 +31,22 @@ protected:
     }
 };
 
-using Span = std::pair<long, long>;  // offsets into the text; {-1, -1}: null
-constexpr Span NONE{-1, -1};
-
-Span spanOf(const regexp* r, int n, const char* text) {
-    if (r->startp[n] == nullptr && r->endp[n] == nullptr) return NONE;
-    auto offset = [text](const char* p) { return p == nullptr ? -2L : static_cast<long>(p - text); };
-    return {offset(r->startp[n]), offset(r->endp[n])};
-}
-
-std::string times(const std::string& unit, int n) {
-    std::string s;
-    for (int i = 0; i < n; i++) s += unit;
-    return s;
-}
-
-// The text is prefix, n times unit, suffix.
-struct Shape {
-    const char* pattern;
-    const char* prefix;
-    const char* unit;
-    int n;
-    const char* suffix;
-    bool matches;
-    Span whole;
-    std::vector<Span> groups;  // groups 1..k; every later entry must be null
-
-    std::string text(int count) const { return prefix + times(unit, count) + suffix; }
-};
-
-// Every text here holds the literal that the hints demand (the b of (a|a)*b,
-// the q of the .* chain), so that the search really runs: without it the
-// text would be refused before any attempt.
-const Shape shapes[] = {
-    // choices between equal alternatives in a loop: 2^n ways to fail
-    {"(a|a)*b", "", "a", 10000, "xb", true, {10001, 10002}, {NONE}},
-    {"(a|ab|b)*c", "", "ab", 5000, "xc", true, {10001, 10002}, {NONE}},
-    {"(a|aa)+$", "", "a", 5000, "b", false, {}, {}},
-    // a repeat inside a loop: every split of the run
-    {"(a+)+b", "", "a", 3000, "", false, {}, {}},
-    {"(x+x+)+y", "", "x", 3000, "", false, {}, {}},
-    {"(.+.+)+x", "", "a", 3000, "", false, {}, {}},
-    {"((a|b)+)+c", "", "ab", 2000, "x", false, {}, {}},
-    {"([ab]+[bc]+)+d", "", "ab", 1500, "", false, {}, {}},
-    // repeats in a row: n^10 ways to cut the text
-    {".*.*.*.*.*.*.*.*.*.*q$", "", "a", 5000, "qa", false, {}, {}},
-    {".*.*.*.*.*.*.*.*.*.*[q]", "", "a", 5000, "", false, {}, {}},
-    {".*a.*a.*a.*a.*a.*a.*a.*a.*a.*b", "b", "a", 5000, "", false, {}, {}},
-    {"a?a?a?a?a?a?a?a?a?a?a?a?a?a?a?a?a?a?a?a?a?a?a?a?a?a?a?a?a?a?"
-     "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaa",
-     "", "a", 30, "", true, {0, 30}, {}},
-    // a match found after an exponential failure, at the same start or a
-    // later one: its groups are those of its own path
-    {"^(a|a)*b|^(a+)(a)$", "", "a", 10000, "", true, {0, 10000}, {NONE, {0, 9999}, {9999, 10000}}},
-    {"(a|a)*b|(a)$", "", "a", 10000, "", true, {9999, 10000}, {NONE, {9999, 10000}}},
-    {"^((a)|(a))*b|^((a)|(a))*$", "", "a", 10000, "", true, {0, 10000},
-     {NONE, NONE, NONE, {9999, 10000}, {9999, 10000}, NONE}},
-};
-
 void expectAnswer(regexp* r, const std::string& text, bool matches, Span whole,
                   const std::vector<Span>& groups) {
     ASSERT_EQ(regexec(r, text.c_str()), matches ? 1 : 0);
-    if (!matches) return;
-    EXPECT_EQ(spanOf(r, 0, text.c_str()), whole);
-    for (std::size_t n = 1; n < NSUBEXP; n++) {
-        Span expected = n <= groups.size() ? groups[n - 1] : NONE;
-        EXPECT_EQ(spanOf(r, static_cast<int>(n), text.c_str()), expected) << "group " << n;
-    }
+    if (matches) expectSpans(r, text.c_str(), whole, groups);
 }
 
+// Each shape on its long text (pathological_shapes.h); the same shapes on
+// short texts, with and without the memo, are compared with the recursive
+// reference in regexp_reference_test.cpp.
 TEST_F(Memo, PathologicalShapesAnswerAtOnce) {
-    for (const Shape& tc : shapes) {
-        SCOPED_TRACE(tc.pattern);
-        Compiled r(regcomp(tc.pattern));
+    for (const PathologicalShape& shape : pathologicalShapes()) {
+        std::string pattern = shape.pattern();
+        SCOPED_TRACE(pattern);
+        Compiled r(regcomp(pattern.c_str()));
         ASSERT_NE(r, nullptr);
-        expectAnswer(r.get(), tc.text(tc.n), tc.matches, tc.whole, tc.groups);
+        expectAnswer(r.get(), shape.text(shape.size), shape.matches, shape.whole, shape.groups);
     }
     EXPECT_TRUE(reports.empty());
 }
@@ -146,11 +89,6 @@ std::filesystem::path regressionsDir() {
     return std::filesystem::path(__FILE__).parent_path() / "regressions";
 }
 
-std::string readFile(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 TEST_F(Memo, FuzzerFindings) {
     for (const Finding& f : findings) {
         SCOPED_TRACE(f.file);
@@ -182,46 +120,12 @@ TEST_F(Memo, EveryFindingHasARow) {
 
 // ---- Without the memo --------------------------------------------------------
 
-// Everything a match leaves: the result, all positions, the reports.
-struct Outcome {
-    int result;
-    std::vector<char*> positions;
-    std::vector<std::string> reports;
-    bool operator==(const Outcome&) const = default;
-};
-
-Outcome outcomeOf(regexp* r, const std::string& text) {
-    reports.clear();
-    Outcome o{regexec(r, text.c_str()), {}, {}};
-    o.positions.assign(r->startp, r->startp + NSUBEXP);
-    o.positions.insert(o.positions.end(), r->endp, r->endp + NSUBEXP);
-    o.reports = reports;
-    return o;
-}
-
-// With a cap too small for any memo the search is the plain one; on short
-// texts it must leave exactly what the memo, here used from the first
-// failed step, leaves.
-TEST_F(Memo, PlainSearchWhenTheMemoCannotBeHad) {
-    for (const Shape& tc : shapes) {
-        Compiled r(regcomp(tc.pattern));
-        ASSERT_NE(r, nullptr);
-        for (int n = 0; n <= 9; n++) {
-            SCOPED_TRACE(std::string(tc.pattern) + " n=" + std::to_string(n));
-            std::string text = tc.text(n);
-            regsetmemo(1, 0);
-            Outcome memo = outcomeOf(r.get(), text);
-            regsetmemo(0, 1);
-            Outcome plain = outcomeOf(r.get(), text);
-            EXPECT_TRUE(memo == plain) << "result " << memo.result << " vs " << plain.result;
-        }
-    }
-}
-
 // The memo passes over the runs of a repeat 64 at a time; a run next to a
 // word boundary must still be tried. Each pattern has one place to match,
 // found after many shorter or longer runs have failed, and groups that show
-// which runs the match took.
+// which runs the match took. With the memo used from the first failed step
+// and with a cap too small for any memo (the plain search), the engine must
+// leave what the recursive reference leaves.
 TEST_F(Memo, RepeatRunsAcrossMemoWords) {
     const char* patterns[] = {"(.*)(.*)[b]", "(a*)(a*)(a*)[b]", "(.*)(a*)b", "([ab]*)(.*)b(a)"};
     for (const char* pattern : patterns) {
@@ -230,12 +134,11 @@ TEST_F(Memo, RepeatRunsAcrossMemoWords) {
         for (int before : {62, 63, 64, 65, 127, 128, 191}) {
             SCOPED_TRACE(std::string(pattern) + " b at " + std::to_string(before));
             std::string text = times("a", before) + "b" + times("a", 70);
+            EXPECT_EQ(referenceExec(r.get(), text.c_str()), 1);
             regsetmemo(1, 0);
-            Outcome memo = outcomeOf(r.get(), text);
+            EXPECT_TRUE(sameAsReference(r.get(), pattern, text)) << "memo";
             regsetmemo(0, 1);
-            Outcome plain = outcomeOf(r.get(), text);
-            EXPECT_EQ(plain.result, 1);
-            EXPECT_TRUE(memo == plain);
+            EXPECT_TRUE(sameAsReference(r.get(), pattern, text)) << "plain search";
         }
     }
 }
@@ -251,11 +154,12 @@ TEST_F(Memo, ReportsAsManyAsWithoutTheMemo) {
     b[-NODE_HEADER] = 15;  // no opcode
     std::string text = times("a", 8) + "b";
     regsetmemo(1, 0);
-    Outcome memo = outcomeOf(r.get(), text);
+    MatchOutcome memo = outcomeOf(r.get(), text);
     regsetmemo(0, 1);
-    Outcome plain = outcomeOf(r.get(), text);
+    MatchOutcome plain = outcomeOf(r.get(), text);
     EXPECT_GT(plain.reports.size(), 256u);
-    EXPECT_TRUE(memo == plain) << memo.reports.size() << " vs " << plain.reports.size() << " reports";
+    EXPECT_TRUE(memo == plain) << describe(memo) << " vs " << describe(plain);
+    EXPECT_TRUE(sameAsReference(r.get(), "(a|a)*b", text));
 }
 
 }  // namespace

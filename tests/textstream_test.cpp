@@ -1,11 +1,15 @@
 // The text-stream reader: carriage returns, Ctrl-Z, piece lengths, NUL bytes
 // and block boundaries.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "support/temp_dir.h"
 #include "textstream.h"
 
 namespace {
@@ -85,10 +89,53 @@ TEST(TextStream, LongLineWithoutNewlineStreamsInPieces) {
     EXPECT_EQ(total, input.size());
 }
 
-TEST(TextStream, MissingFileOrDirectoryCannotBeOpened) {
-    EXPECT_EQ(TextReader::open("no/such/file/here.cfg"), nullptr);
-    EXPECT_EQ(TextReader::open("."), nullptr);
-    EXPECT_EQ(TextReader::open(""), nullptr);
+// Configuration files are regular files only, and refusing the others must
+// not block: a FIFO without a writer would hang an ordinary open for ever.
+TEST(TextStream, OnlyRegularFilesOpenAsConfiguration) {
+    TempDir dir("textstream");
+    writeFile(dir / "a.cfg", "flags CM\n");
+    ASSERT_EQ(mkfifo((dir / "pipe.cfg").c_str(), 0600), 0);
+    struct Row {
+        std::string name;
+        bool opens;
+    };
+    const Row rows[] = {
+        {(dir / "a.cfg").string(), true},
+        {"no/such/file/here.cfg", false},
+        {".", false},          // a directory
+        {"", false},
+        {"/dev/null", false},  // a device, read as an empty file otherwise
+        {(dir / "pipe.cfg").string(), false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        FileId id{};
+        int error = 0;
+        std::unique_ptr<TextReader> in = TextReader::openRegular(r.name.c_str(), 4096, id, error);
+        EXPECT_EQ(in != nullptr, r.opens);
+        EXPECT_EQ(error != 0, !r.opens);
+    }
+    // One file has one identity, whatever name reaches it.
+    FileId a{}, b{};
+    int error = 0;
+    auto first = TextReader::openRegular((dir / "a.cfg").c_str(), 4096, a, error);
+    auto second = TextReader::openRegular((dir / "." / "a.cfg").c_str(), 4096, b, error);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(a, b);
+}
+
+// A read that fails is told apart from the end of the input.
+TEST(TextStream, AFailedReadIsNotAnEnd) {
+    int error = 0;
+    std::unique_ptr<TextReader> dir = TextReader::openInput(".", error);
+    ASSERT_NE(dir, nullptr);  // a directory opens, its first read fails
+    char buf[200];
+    EXPECT_EQ(dir->readLine(buf, sizeof buf), -1);
+    EXPECT_EQ(dir->readError(), EISDIR);
+
+    EXPECT_EQ(TextReader::openInput("no/such/file", error), nullptr);
+    EXPECT_EQ(error, ENOENT);
 }
 
 }  // namespace

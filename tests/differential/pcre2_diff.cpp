@@ -5,10 +5,11 @@
 // PCRE2 reads them our way: no UTF, $ only at the very end, . matches all.
 //
 // Left out of the generator, because the two engines read them differently:
-// a quantifier after a quantifier or after ^ or $, * or + after what can
-// match the empty string (we refuse those), ranges that chain (a-c-e), a
-// backslash or [ inside a set, a set that PCRE2 would read as a POSIX
-// element ([.a.], [:a:]), {, and ( followed by * or ?.
+// a quantifier after a quantifier or after ^ or $ (we refuse those), ranges
+// that chain (a-c-e), a backslash or [ inside a set, a set that PCRE2 would
+// read as a POSIX element ([.a.], [:a:]), {, and ( followed by * or ?. A
+// group that can match the empty string does get a * or + now and then; we
+// refuse it, and the random loops count those draws.
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
 #include <gtest/gtest.h>
@@ -17,11 +18,15 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "support/pathological_shapes.h"
+#include "support/random_draws.h"
+#include "support/reference_matcher.h"
+#include "support/regexp_recording.h"
+#include "support/spans.h"
 #include "regprog.h"
 
 namespace {
@@ -154,8 +159,6 @@ std::string randomText(std::mt19937& rng) {
 
 // ---- Both engines' answers ------------------------------------------------------------
 
-using Span = std::pair<long, long>;  // {-1, -1}: unset
-
 struct Answer {
     bool matched = false;
     std::vector<Span> spans;  // 0: the whole match, then each group
@@ -166,23 +169,15 @@ Answer ourAnswer(regexp* r, const std::string& text, int groups) {
     Answer a;
     a.matched = regexec(r, text.c_str()) == 1;
     if (a.matched) {
-        for (int n = 0; n <= groups; n++) {
-            if (r->startp[n] == nullptr) {
-                a.spans.emplace_back(-1, -1);
-            } else {
-                a.spans.emplace_back(r->startp[n] - text.c_str(), r->endp[n] - text.c_str());
-            }
-        }
+        for (int n = 0; n <= groups; n++) a.spans.push_back(spanOf(r, n, text.c_str()));
     }
     return a;
 }
 
 Answer ourAnswer(const std::string& pattern, const std::string& text, int groups) {
-    regexp* r = regcomp(pattern.c_str());
+    Compiled r(regcomp(pattern.c_str()));
     if (r == nullptr) return Answer{};
-    Answer a = ourAnswer(r, text, groups);
-    std::free(r);
-    return a;
+    return ourAnswer(r.get(), text, groups);
 }
 
 class Pcre2 {
@@ -206,14 +201,14 @@ public:
         pcre2_code* re = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(),
                                        PCRE2_DOLLAR_ENDONLY | PCRE2_DOTALL, &code, &offset, nullptr);
         if (re == nullptr) {
-            *error = "compile: " + message(code);
+            *error = std::string("compile: ") + message(code);
             return false;
         }
         pcre2_match_data* md = pcre2_match_data_create_from_pattern(re, nullptr);
         int rc = pcre2_match(re, reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(), 0, 0, md,
                              context_);
         bool ok = rc > 0 || rc == PCRE2_ERROR_NOMATCH;
-        if (!ok) *error = "match: " + message(rc);
+        if (!ok) *error = std::string("match: ") + message(rc);
         *a = Answer{};
         if (rc > 0) {
             a->matched = true;
@@ -262,40 +257,69 @@ std::string cLiteral(const std::string& s) {
 
 std::string row(const std::string& pattern, const std::string& text, const Answer& expected) {
     auto span = [](const Span& s) {
-        return s.first < 0 ? std::string("NONE")
-                           : "{" + std::to_string(s.first) + ", " + std::to_string(s.second) + "}";
+        if (s.first < 0) return std::string("NONE");
+        std::string t = "{";
+        t += std::to_string(s.first);
+        t += ", ";
+        t += std::to_string(s.second);
+        return t + "}";
     };
-    std::string r = "{" + cLiteral(pattern) + ", " + cLiteral(text) + ", " +
-                    (expected.matched ? "true" : "false") + ", ";
+    std::string r = "{";
+    r += cLiteral(pattern);
+    r += ", ";
+    r += cLiteral(text);
+    r += expected.matched ? ", true, " : ", false, ";
     r += expected.matched ? span(expected.spans[0]) : "{}";
     r += ", {";
-    for (std::size_t n = 1; n < expected.spans.size(); n++) r += (n > 1 ? ", " : "") + span(expected.spans[n]);
+    for (std::size_t n = 1; n < expected.spans.size(); n++) {
+        if (n > 1) r += ", ";
+        r += span(expected.spans[n]);
+    }
     return r + "}},";
 }
 
 std::string describe(const Answer& a) {
     if (!a.matched) return "no match";
     std::string s;
-    for (const Span& sp : a.spans) s += "(" + std::to_string(sp.first) + "," + std::to_string(sp.second) + ")";
+    for (const Span& sp : a.spans) {
+        s += '(';
+        s += std::to_string(sp.first);
+        s += ',';
+        s += std::to_string(sp.second);
+        s += ')';
+    }
     return s;
 }
 
-struct FreeRecord {
-    void operator()(regexp* r) const { std::free(r); }
-};
-
 // ---- Tests ------------------------------------------------------------------------------------
 
-// Compares `count` random pairs; stops early after five disagreements.
-void compareRandomPairs(unsigned seed, int count) {
+// Compares `count` random pairs, four texts for each pattern that we compile;
+// stops early after five disagreements.
+//
+// The generator writes what we refuse and PCRE2 reads: * or + after what can
+// match the empty string ((a?)*, ()+), about one draw in thirteen (7.6% with
+// these seeds). At most a fifth of the draws may be refused: that leaves the
+// generator room to change, and a compiler that refuses what it accepts now
+// goes past it. The loop is bounded by the draws that a fifth allows and
+// fails instead of spinning.
+//
+// Agreement on texts that no pattern matches, or that every pattern matches,
+// says little: at least two fifths of the pairs must match and two fifths
+// must not (57% match with these seeds).
+void compareRandomPairs(const char* what, unsigned seed, long count) {
     std::mt19937 rng(seed);
     PatternGen gen(rng);
     Pcre2 pcre2;
-    int pairs = 0, matched = 0, failures = 0;
-    while (pairs < count && failures < 5) {
+    RandomDraws draws(what, count, 4, 0.2);
+    long pairs = 0, matched = 0;
+    int failures = 0;
+    while (failures < 5 && draws.draw(pairs)) {
         gen.generate();
-        std::unique_ptr<regexp, FreeRecord> r(regcomp(gen.ours.c_str()));
-        if (r == nullptr) continue;  // we refuse it; PCRE2 may not
+        Compiled r(regcomp(gen.ours.c_str()));
+        if (r == nullptr) {  // we refuse it; PCRE2 may not
+            draws.refused();
+            continue;
+        }
         for (int t = 0; t < 4; t++, pairs++) {
             std::string text = randomText(rng);
             Answer theirs;
@@ -314,16 +338,20 @@ void compareRandomPairs(unsigned seed, int count) {
             }
         }
     }
-    std::printf("%d pairs, %d matched\n", pairs, matched);
+    std::printf("%ld pairs, %ld matched, %ld patterns drawn\n", pairs, matched, draws.draws());
+    if (failures > 0) return;
+    EXPECT_TRUE(draws.finished(pairs));
+    EXPECT_GE(matched, pairs * 2 / 5) << "pairs that matched";
+    EXPECT_GE(pairs - matched, pairs * 2 / 5) << "pairs that did not match";
 }
 
-TEST(Pcre2Differential, RandomPatternsAndTexts) { compareRandomPairs(3141592, 100000); }
+TEST(Pcre2Differential, RandomPatternsAndTexts) { compareRandomPairs("random pairs", 3141592, 100000); }
 
 // The matcher's failure memo starts only after thousands of steps; here it
 // starts at the first failed step of every match.
 TEST(Pcre2Differential, RandomPatternsWithTheMemoFromTheFirstFailure) {
     regsetmemo(1, 0);
-    compareRandomPairs(2718281, 50000);
+    compareRandomPairs("random pairs with the memo", 2718281, 50000);
     regsetmemo(0, 0);
 }
 
@@ -339,7 +367,7 @@ TEST(Pcre2Differential, LongTextsAgainstLoopingGroups) {
     for (int i = 0; i < 40000; i++) aabc += i % 3 ? "a" : "bc";
     const LongCase cases[] = {
         {"(ab)*", ab, 1},
-        {"(ab)*", "x" + ab, 1},          // the empty match at the start wins
+        {"(ab)*", std::string("x") + ab, 1},  // the empty match at the start wins
         {"((a)|b)+", ab, 2},
         {"((a)|b)+", std::string(150000, 'b') + "a", 2},
         {"(a|b)*c", ab + "c", 1},
@@ -357,48 +385,32 @@ TEST(Pcre2Differential, LongTextsAgainstLoopingGroups) {
     }
 }
 
-// The shapes that make plain backtracking exponential, on texts short
-// enough for PCRE2, which backtracks through them too (prefix, n times unit,
-// suffix); with the memo at its usual start and from the first failed step.
+// The shapes that make plain backtracking exponential (pathological_shapes.h),
+// on texts short enough for PCRE2, which backtracks through them too: 0..14
+// units, each pattern at size 14; with the memo at its usual start and from
+// the first failed step. Some rows match on these texts, and each must.
 TEST(Pcre2Differential, PathologicalShapes) {
-    struct Shape {
-        const char* pattern;
-        int groups;
-        const char* prefix;
-        const char* unit;
-        const char* suffix;
-    };
-    const Shape shapes[] = {
-        {"(a|a)*b", 1, "", "a", "xb"},
-        {"(a|ab|b)*c", 1, "", "ab", "xc"},
-        {"(a|aa)+$", 1, "", "a", "b"},
-        {"(a+)+b", 1, "", "a", ""},
-        {"(x+x+)+y", 1, "", "x", ""},
-        {"(.+.+)+x", 1, "", "a", ""},
-        {"((a|b)+)+c", 2, "", "ab", "x"},
-        {"([ab]+[bc]+)+d", 1, "", "ab", ""},
-        {".*.*.*.*.*.*.*.*.*.*q$", 0, "", "a", "qa"},
-        {".*.*.*.*.*.*.*.*.*.*[q]", 0, "", "a", ""},
-        {".*a.*a.*a.*a.*a.*a.*a.*a.*a.*b", 0, "b", "a", ""},
-        {"a?a?a?a?a?a?a?a?a?a?a?a?aaaaaaaaaaaa", 0, "", "a", ""},
-        {"^(a|a)*b|^(a+)(a)$", 3, "", "a", ""},
-        {"(a|a)*b|(a)$", 2, "", "a", ""},
-        {"^((a)|(a))*b|^((a)|(a))*$", 6, "", "a", ""},
-    };
+    const int scale = 14;
     Pcre2 pcre2;
     for (std::size_t budget : {0, 1}) {
         regsetmemo(budget, 0);
-        for (const Shape& sh : shapes) {
-            std::string text = sh.prefix;
-            for (int n = 0; n <= 14; n++, text.insert(std::strlen(sh.prefix), sh.unit)) {
-                std::string t = text + sh.suffix;
-                SCOPED_TRACE(std::string(sh.pattern) + " on " + t);
+        long pairs = 0, matched = 0;
+        for (const PathologicalShape& shape : pathologicalShapes()) {
+            std::string pattern = shape.pattern(scale);
+            int groups = groupCount(pattern);
+            for (int n = 0; n <= scale; n++, pairs++) {
+                std::string t = shape.text(n);
+                SCOPED_TRACE(pattern + " on " + t);
                 Answer theirs;
                 std::string error;
-                ASSERT_TRUE(pcre2.answer(sh.pattern, t, sh.groups, &theirs, &error)) << error;
-                EXPECT_EQ(describe(ourAnswer(sh.pattern, t, sh.groups)), describe(theirs));
+                ASSERT_TRUE(pcre2.answer(pattern, t, groups, &theirs, &error)) << error;
+                Answer ours = ourAnswer(pattern, t, groups);
+                matched += ours.matched;
+                EXPECT_EQ(describe(ours), describe(theirs));
             }
         }
+        // Six rows match on most of their texts: 73 of the 225 pairs.
+        EXPECT_GE(matched, pairs / 4) << "pairs that matched, memo budget " << budget;
     }
     regsetmemo(0, 0);
 }

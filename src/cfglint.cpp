@@ -1,0 +1,222 @@
+// The pattern warnings of --check-config; see cfglint.h.
+#include "cfglint.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "orvek_limits.h"
+#include "regexp.h"
+#include "report.h"
+#include "tokenizer.h"
+
+namespace {
+
+double slowLimit = lintSlowMillis;
+
+// Characters of the pattern that stand for themselves (outside the
+// metacharacters), at most a few distinct ones: a probe made of them reaches
+// the parts of the pattern that a text of other letters passes by.
+std::string ownCharacters(const char* pattern, PatternUse use) {
+    std::string own;
+    for (const char* p = pattern; *p != '\0' && own.size() < 8; ++p) {
+        char c = *p;
+        if (std::strchr("^$.[]()|?+*\\ ", c) != nullptr) continue;
+        if (use == PatternUse::phone && (c < '0' || c > '9')) continue;
+        if (own.find(c) == std::string::npos) own += c;
+    }
+    return own;
+}
+
+// The probe texts for one use, each as long as the checker's texts get.
+void probesFor(const char* pattern, PatternUse use, std::string* probes, std::size_t& n, std::size_t max) {
+    std::string chars = ownCharacters(pattern, use) + (use == PatternUse::phone ? "09" : "aA0-");
+    n = 0;
+    for (char c : chars) {
+        if (n + 2 > max) break;
+        std::string& whole = probes[n++];
+        std::string& spaced = probes[n++];
+        if (use == PatternUse::flagList) {
+            whole.assign(1, ' ');
+            whole.append(fieldBufferSize - 2, c);
+            whole += ' ';
+            spaced.clear();
+            for (std::size_t i = 0; i < fieldBufferSize / 2; ++i) (spaced += ' ') += c;
+            spaced += ' ';
+        } else {
+            whole.assign(fieldBufferSize - 2, c);
+            spaced.assign(fieldBufferSize - 2, c);
+            for (std::size_t i = 1; i < spaced.size(); i += 2) spaced[i] = chars[0];
+        }
+    }
+}
+
+double millisOf(const RegExp& re, const std::string& text) {
+    auto start = std::chrono::steady_clock::now();
+    re.test(text.c_str());
+    std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
+    return took.count();
+}
+
+void warnSlow(const char* what, double millis, const std::string& probe, PatternUse use) {
+    const char* tried = use == PatternUse::flag    ? "every flag"
+                        : use == PatternUse::phone ? "every published phone"
+                                                   : "every entry";
+    char head[160];
+    std::snprintf(head, sizeof head, "%.0f ms on a probe text of %zu characters (\"%.12s...\")", millis,
+                  probe.size(), probe.c_str());
+    std::string text = what;
+    text += " takes ";  // "... takes 36 ms on a probe text ..."
+    text += head;
+    text += ", and it is tried for ";
+    text += tried;
+    toWarn(text.c_str());
+}
+
+}  // namespace
+
+double probeSpeed(const RegExp& re, const char* pattern, PatternUse use, const char* what, bool warn) {
+    double longest = 0;
+    try {
+        std::string probes[24];
+        std::size_t n = 0;
+        probesFor(pattern, use, probes, n, sizeof probes / sizeof probes[0]);
+        for (std::size_t i = 0; i < n; ++i) {
+            double millis = millisOf(re, probes[i]);
+            if (millis > longest) longest = millis;
+            if (millis > slowLimit) {
+                if (warn) warnSlow(what, millis, probes[i], use);
+                break;  // one slow probe is enough
+            }
+        }
+    } catch (const std::bad_alloc&) {
+        // Without memory for the probes the pattern goes unprobed.
+    }
+    return longest;
+}
+
+// ---- Values that can never match ----------------------------------------------
+
+namespace {
+
+// The longest texts the checks ask about: a flag (the field behind its "U")
+// and the digits of a phone.
+constexpr long longestFlag = static_cast<long>(fieldBufferSize) - 1;
+constexpr long longestPhone = static_cast<long>(fieldBufferSize) - 2;
+constexpr char flagCharacters[] =
+    "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ#!:@_.-";
+
+struct Alphabet {
+    bool has[256] = {};
+    explicit Alphabet(const char* chars) {
+        for (const char* c = chars; *c != '\0'; ++c) has[static_cast<unsigned char>(*c)] = true;
+    }
+};
+
+const Alphabet& flagAlphabet() {
+    static const Alphabet a(flagCharacters);
+    return a;
+}
+const Alphabet& digitAlphabet() {
+    static const Alphabet a("0123456789");
+    return a;
+}
+
+// The shortest text over `alphabet` that `pattern` matches (-1: none, -2:
+// unknown, as regshortest).
+long shortest(const std::string& pattern, const Alphabet& alphabet) {
+    RegExp re(pattern.c_str());
+    return re.shortestOver(alphabet.has);
+}
+
+// `head`, `text` and `tail` in one string, without the operator+ of a
+// literal and a string (which g++ 12 at -O3 wrongly warns about).
+std::string joined(const char* head, const std::string& text, const char* tail) {
+    std::string s = head;
+    s += text;
+    s += tail;
+    return s;
+}
+
+// Whether the name, as a whole flag, can be some flag.
+bool canBeAFlag(const std::string& name) {
+    long n = shortest(joined("^(", name, ")$"), flagAlphabet());
+    return n == -2 || (n >= 0 && n <= longestFlag);
+}
+
+void warnAbout(const char* head, const std::string& name, const char* tail) {
+    std::string text = joined(head, joined("\"", name, "\""), tail);
+    toWarn(text.c_str());
+}
+
+// Calls `each` with every name of a list up to ";", a line end or the end,
+// as the statements split them.
+template <class Each>
+void forEachName(const char* list, Each&& each) {
+    tokenizer names(" \t", ";\n", 1, 0, 1);
+    char* text = const_cast<char*>(list);  // the tokenizer only reads its text
+    for (char* name = names.first(text, nullptr, 0); name != nullptr; name = names.next(nullptr, 0)) {
+        each(std::string(name, static_cast<std::size_t>(names.last() - name)));
+    }
+}
+
+const char notAFlag[] =
+    " can never match a flag: a flag is at most 199 characters, each a letter, a digit or one of # ! : @ _ . -";
+
+}  // namespace
+
+void lintFlagNames(const char* names) {
+    try {
+        forEachName(names, [](const std::string& name) {
+            if (!name.empty() && !canBeAFlag(name)) warnAbout("the flag name ", name, notAFlag);
+        });
+    } catch (const std::bad_alloc&) {
+    }
+}
+
+void lintImpliesNames(const char* implying, const char* implied) {
+    try {
+        if (!canBeAFlag(implying)) warnAbout("the rule can never apply: its flag ", implying, notAFlag);
+        forEachName(implied, [](const std::string& name) {
+            if (!canBeAFlag(name)) warnAbout("the implied name ", name, notAFlag);
+        });
+    } catch (const std::bad_alloc&) {
+    }
+}
+
+void lintPrefixes(const char* prefixes, std::size_t length) {
+    try {
+        if (length > static_cast<std::size_t>(longestPhone)) {
+            toWarn(joined("no phone has ", std::to_string(length), " digits: the rule can never match").c_str());
+            return;
+        }
+        long room = length != 0 ? static_cast<long>(length) : longestPhone;
+        forEachName(prefixes, [room, length](const std::string& prefix) {
+            long n = shortest(joined("^(", prefix, ")"), digitAlphabet());
+            if (n == -1) {
+                warnAbout("the prefix ", prefix,
+                          " can never begin a phone: phones are compared as their digits alone, without \"-\"");
+            } else if (n > room) {
+                std::string tail = joined(" can never begin a phone of ", std::to_string(length), " digits");
+                warnAbout("the prefix ", prefix, tail.c_str());
+            }
+        });
+    } catch (const std::bad_alloc&) {
+    }
+}
+
+void lintSetSlowLimit(double millis) { slowLimit = millis < 0 ? lintSlowMillis : millis; }
+
+double lintSpeed(const char* pattern, PatternUse use, const char* shown) {
+    RegExp re(pattern);
+    std::string what;
+    try {
+        what = "the pattern \"";
+        what += shown;
+        what += '"';
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
+    return probeSpeed(re, pattern, use, what.c_str(), true);
+}

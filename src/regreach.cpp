@@ -1,0 +1,150 @@
+// What texts a compiled program can match at all: the length of the shortest
+// text over a given set of characters that the program matches. The
+// configuration check uses it to find values that can never match what they
+// are tested against (a flag name that needs a blank, a phone prefix that
+// needs a letter or more digits than the phone has).
+//
+// A match of the program somewhere in a text t is a path through the program
+// from its first node to OP_MATCHED that consumes a piece v of t; ^ holds only
+// where v starts at the start of t, $ only where v ends at its end. Taking
+// t = v itself keeps every such path valid, so a program matches some text of
+// length n exactly when it has a path that consumes n characters, passes ^
+// only before the first of them and $ only after the last. The shortest such
+// path is found with Dijkstra's search over (node, consumed anything yet,
+// passed $) states, each node's cost the characters it consumes.
+#include <cstdint>
+#include <cstring>
+#include <new>
+#include <queue>
+#include <vector>
+
+#include "regprog.h"
+
+namespace {
+
+// The search state: a node (its offset) and the two facts that decide
+// whether ^ and the consuming nodes may still pass.
+struct State {
+    long length;
+    std::uint32_t node;
+    bool started;  // a character has been consumed: ^ no longer holds
+    bool ended;    // $ has been passed: nothing more may be consumed
+    bool operator>(const State& o) const { return length > o.length; }
+};
+
+// Whether a one-character node admits one character of the alphabet.
+bool admitsOne(const char* p, const bool* alphabet) {
+    switch (regop(p)) {
+    case OP_ANY_CHAR:
+        for (int c = 1; c < 256; c++)
+            if (alphabet[c]) return true;
+        return false;
+    case OP_LITERAL:
+        return alphabet[static_cast<unsigned char>(*regopnd(p))];
+    case OP_IN_SET:
+        for (const char* m = regopnd(p); *m != '\0'; m++)
+            if (alphabet[static_cast<unsigned char>(*m)]) return true;
+        return false;
+    case OP_NOT_IN_SET:
+        for (int c = 1; c < 256; c++)
+            if (alphabet[c] && std::strchr(regopnd(p), c) == nullptr) return true;
+        return false;
+    default:
+        return false;
+    }
+}
+
+// Whether every character of a literal is in the alphabet.
+bool admitsLiteral(const char* p, const bool* alphabet) {
+    for (const char* s = regopnd(p); *s != '\0'; s++)
+        if (!alphabet[static_cast<unsigned char>(*s)]) return false;
+    return true;
+}
+
+class Search {
+public:
+    Search(const regexp* r, const bool* alphabet) : prog(r->program), plen(r->regplen), alpha(alphabet) {}
+
+    long run() {
+        best.assign(static_cast<std::size_t>(plen) * 4, -1);
+        push(State{0, 1, false, false});
+        while (!queue.empty()) {
+            State s = queue.top();
+            queue.pop();
+            if (best[index(s)] != s.length) continue;  // a shorter way was found since
+            const char* p = prog + s.node;
+            if (regop(p) == OP_MATCHED) return s.length;
+            expand(p, s);
+        }
+        return -1;
+    }
+
+private:
+    std::size_t index(const State& s) const {
+        return static_cast<std::size_t>(s.node) * 4 + (s.started ? 2 : 0) + (s.ended ? 1 : 0);
+    }
+
+    void push(const State& s) {
+        long& known = best[index(s)];
+        if (known >= 0 && known <= s.length) return;
+        known = s.length;
+        queue.push(s);
+    }
+
+    void to(const char* p, const State& s, long consumed, bool ended) {
+        if (p == nullptr) return;
+        push(State{s.length + consumed, static_cast<std::uint32_t>(p - prog), s.started || consumed > 0,
+                   s.ended || ended});
+    }
+
+    void expand(const char* p, const State& s) {
+        const char* next = regnextnode(p);
+        int op = regop(p);
+        switch (op) {
+        case OP_TEXT_START:
+            if (!s.started) to(next, s, 0, false);
+            return;
+        case OP_TEXT_END:
+            to(next, s, 0, true);
+            return;
+        case OP_ANY_CHAR:
+        case OP_IN_SET:
+        case OP_NOT_IN_SET:
+            if (!s.ended && admitsOne(p, alpha)) to(next, s, 1, false);
+            return;
+        case OP_LITERAL:
+            if (!s.ended && admitsLiteral(p, alpha)) to(next, s, static_cast<long>(std::strlen(regopnd(p))), false);
+            return;
+        case OP_CHOICE:
+            to(regopnd(p), s, 0, false);
+            if (next != nullptr && regop(next) == OP_CHOICE) to(next, s, 0, false);
+            return;
+        case OP_ZERO_OR_MORE:
+            to(next, s, 0, false);  // repeats only lengthen a text
+            return;
+        case OP_ONE_OR_MORE:
+            if (!s.ended && admitsOne(regopnd(p), alpha)) to(next, s, 1, false);
+            return;
+        default:  // empty nodes and group boundaries
+            to(next, s, 0, false);
+            return;
+        }
+    }
+
+    const char* prog;
+    std::size_t plen;
+    const bool* alpha;
+    std::vector<long> best;
+    std::priority_queue<State, std::vector<State>, std::greater<State>> queue;
+};
+
+}  // namespace
+
+long regshortest(const regexp* prog, const bool* alphabet) {
+    if (prog == nullptr || static_cast<unsigned char>(prog->program[0]) != PROGRAM_MARK) return -2;
+    try {
+        return Search(prog, alphabet).run();
+    } catch (const std::bad_alloc&) {
+        return -2;  // unknown
+    }
+}

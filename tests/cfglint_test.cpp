@@ -1,0 +1,64 @@
+// The pattern warnings of --check-config. Whether a pattern is slow depends on
+// the machine, so the tests lower the limit below any time instead of looking
+// for a slow pattern: what matters is which texts are probed and what the
+// warning says.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+
+#include "cfglint.h"
+#include "report.h"
+#include "support/stdout_capture.h"
+
+namespace {
+
+class Lint : public testing::Test {
+protected:
+    void SetUp() override {
+        reportSetup(ReportFormat::gnu, false);
+        reportPlace("net.cfg", 7, nullptr, 0);
+    }
+    void TearDown() override {
+        lintSetSlowLimit(-1);
+        reportPlace(nullptr, 0, nullptr, 0);
+        reportSetup(ReportFormat::echo, true);
+    }
+};
+
+TEST_F(Lint, ASlowPatternIsNamedAtItsStatement) {
+    lintSetSlowLimit(0);  // every probe is too slow
+    struct Row {
+        PatternUse use;
+        const char* tried;
+    };
+    const Row rows[] = {
+        {PatternUse::flag, "every flag"},
+        {PatternUse::phone, "every published phone"},
+        {PatternUse::flagList, "every entry"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.tried);
+        std::string out = stdoutOf([&] { lintSpeed("^((V3[24]))$", r.use, "V3[24]"); });
+        std::regex line(R"(net\.cfg:7: warning: the pattern "V3\[24\]" takes \d+ ms on a probe text of \d+ characters \(".*\.\.\."\), and it is tried for )" +
+                        std::string(r.tried) + "\n");
+        EXPECT_TRUE(std::regex_match(out, line)) << out;
+    }
+}
+
+TEST_F(Lint, AQuickPatternGetsNoWarning) {
+    lintSetSlowLimit(1e9);
+    EXPECT_EQ(stdoutOf([] { lintSpeed("^((CM)|(XA))$", PatternUse::flag, "CM XA"); }), "");
+}
+
+// The probe texts are as long as the texts the check asks the pattern about:
+// a field of 198 characters, or a flag list of as many.
+TEST_F(Lint, ProbesAreAsLongAsTheChecksTexts) {
+    lintSetSlowLimit(0);
+    std::string flag = stdoutOf([] { lintSpeed("x", PatternUse::flag, "x"); });
+    EXPECT_NE(flag.find("of 198 characters (\"xxxxxxxxxxxx...\")"), std::string::npos) << flag;
+    std::string list = stdoutOf([] { lintSpeed(" x ", PatternUse::flagList, "x"); });
+    EXPECT_NE(list.find("of 200 characters (\" xxxxxxxxxxx...\")"), std::string::npos) << list;
+}
+
+}  // namespace
