@@ -105,6 +105,7 @@ void appendImplied(std::string& dest, tokenizer& names) {
 // The trace line of a phone rule: "%s -> %zu %s", the owner being the
 // network number of a "network" statement or "default" for "phone_default".
 void tracePhoneRule(const char* owner, size_t length, const std::string& pattern) {
+    if (!tracesShown()) return;
     char head[48];
     std::snprintf(head, sizeof head, "%s -> %zu ", owner, length);
     toTrace(head, pattern.c_str());
@@ -158,6 +159,7 @@ boolean Implied::test(const char* flags) const {
 // ---- legalPrefix and NetCfg ---------------------------------------------------
 
 legalPrefix::legalPrefix(size_t phoneLength, const char* pattern) : length(phoneLength), Prefix(pattern) {}
+legalPrefix::legalPrefix(size_t phoneLength, const RegExp& pattern) : length(phoneLength), Prefix(pattern) {}
 
 boolean legalPrefix::test(const char* phone) const {
     if (length != 0 && std::strlen(phone) != length) return 0;
@@ -430,10 +432,34 @@ void Config::loadImplies(char* p) {
 NetCfg* Config::netFor(uint16_t number) {
     if (const NetCfg* known = getNetCfg(number)) return const_cast<NetCfg*>(known);
     NetCfg* net = new (std::nothrow) NetCfg(number);
-    if (net != nullptr && Net.add(net)) return net;
+    if (net != nullptr && Net.add(net)) {
+        indexNet(number);
+        return net;
+    }
     delete net;
     toLog(ERR_CFG_MEMORY, "no memory NetCfg");
     return nullptr;
+}
+
+// Networks are looked up for every published phone and every private entry,
+// and loading looks each statement's network up: an index by number keeps
+// both at one step (a scan made loading grow with the square of the
+// networks). An index that cannot be had leaves the scan.
+void Config::indexNet(uint16_t number) {
+    if (netIndex.empty() && Net.nItems() == 1 && !built([&] { netIndex.assign(size_t{UINT16_MAX} + 1, 0); })) return;
+    if (!netIndex.empty()) netIndex[number] = static_cast<uint32_t>(Net.nItems());
+}
+
+// A prefix pattern compiled before is shared; a new one is compiled and kept
+// for the networks that follow, unless it failed to compile (then each
+// statement reports it, as it always has).
+legalPrefix* Config::newPhoneRule(size_t length, const std::string& pattern) {
+    auto known = prefixPatterns.end();
+    built([&] { known = prefixPatterns.find(pattern); });
+    if (known != prefixPatterns.end()) return new (std::nothrow) legalPrefix(length, known->second);
+    legalPrefix* rule = new (std::nothrow) legalPrefix(length, pattern.c_str());
+    if (rule != nullptr && rule->Prefix.compiled()) built([&] { prefixPatterns.emplace(pattern, rule->Prefix); });
+    return rule;
 }
 
 // Reads the network number that begins a "network" or "legal_pvt" statement
@@ -487,7 +513,7 @@ bool Config::readPhoneRule(tokenizer& tokens, const char* lengthToken, const cha
         return true;  // well formed; the rule is dropped
     tracePhoneRule(owner, length, pattern);
     unsigned long before = patternErrorTotal();
-    legalPrefix* rule = new (std::nothrow) legalPrefix(length, pattern.c_str());
+    legalPrefix* rule = newPhoneRule(length, pattern);
     lint(before, pattern.c_str(), PatternUse::phone, pattern.c_str());
     if (opts.check && patternErrorTotal() == before) lintPrefixes(prefixes, length);
     if (rule != nullptr) net.addPrfx(rule);
@@ -647,10 +673,12 @@ boolean Config::testImplies(const char* flags) const {
     return 0;
 }
 
-// Entries of one net follow each other, so the last network found is kept:
-// networks are never removed and their numbers are unique, so a kept answer
-// stays right, and only the misses need the scan in reading order.
+// By the index; without it, the scan in reading order, where the entries of
+// one net following each other make the last network found the one asked
+// for next (networks are never removed and their numbers are unique, so a
+// kept answer stays right).
 const NetCfg* Config::getNetCfg(uint16_t number) const {
+    if (!netIndex.empty()) return netIndex[number] != 0 ? &Net[netIndex[number] - 1] : nullptr;
     if (lastNet != nullptr && lastNet->Number == number) return lastNet;
     for (size_t i = 0; i < Net.nItems(); ++i)
         if (Net[i].Number == number) return lastNet = &Net[i];

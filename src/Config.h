@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "boolean.h"
@@ -73,6 +74,8 @@ class legalPrefix {
 public:
     /// Compiles `pattern` into Prefix.
     legalPrefix(size_t phoneLength, const char* pattern);
+    /// Shares the compiled pattern of `pattern`.
+    legalPrefix(size_t phoneLength, const RegExp& pattern);
     /// Length check, then the prefix pattern.
     boolean test(const char* phone) const;
 
@@ -171,6 +174,8 @@ private:
     void warnUnknown(const char* p);
     void loseFlags();
     NetCfg* netFor(uint16_t number);
+    void indexNet(uint16_t number);
+    legalPrefix* newPhoneRule(size_t length, const std::string& pattern);
     NetCfg* statementNet(tokenizer& tokens, char* p, char* work);
 
     std::string strFlags;     // the legal-flags pattern text while loading
@@ -179,7 +184,13 @@ private:
     dynArr<Implied> Implies;
     ImplicationIndex impliesIndex;  // the rules by their implying flag
     dynArr<NetCfg> Net;
-    mutable const NetCfg* lastNet = nullptr;  // the last network getNetCfg found
+    // Each network number's place in Net plus 1 (0: none), once the first
+    // network is added; without it (no memory), the scan in reading order.
+    std::vector<uint32_t> netIndex;
+    mutable const NetCfg* lastNet = nullptr;  // the last network the scan found
+    // The compiled prefix patterns by their text: the networks of a country
+    // share one prefix pattern, compiled once.
+    std::unordered_map<std::string, RegExp> prefixPatterns;
     ConfigOptions opts;
     IncludeChain* chain = nullptr;  // the files being read, while loading
     bool mainMissing = false;

@@ -273,8 +273,10 @@ void toLog(int code, const char* reason) {
     h.reason[n] = '\0';
 }
 
+bool tracesShown() { return state.format == ReportFormat::echo && state.traces; }
+
 void toTrace(const char* head, const char* rest) {
-    if (state.format != ReportFormat::echo || !state.traces) return;
+    if (!tracesShown()) return;
     output::text(head);
     output::text(rest);
     output::put('\n');

@@ -71,6 +71,8 @@ void toLog(int code, const char* reason);
 /// A trace line of loading, `head` then `rest` and a newline; written only
 /// in the echo format with traces on.
 void toTrace(const char* head, const char* rest);
+/// Whether trace lines are written (so that none is built for nothing).
+bool tracesShown();
 /// A warning of --check-config at the current place: "FILE:LINE: warning: TEXT".
 void toWarn(const char* text);
 
