@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "built.h"
 #include "orvek_limits.h"
 #include "regexp.h"
 #include "report.h"
@@ -76,9 +77,10 @@ void warnSlow(const char* what, double millis, const std::string& probe, Pattern
 
 }  // namespace
 
+// Without memory for the probes (or the warning) the pattern goes unprobed.
 double probeSpeed(const RegExp& re, const char* pattern, PatternUse use, const char* what, bool warn) {
     double longest = 0;
-    try {
+    built([&] {
         std::string probes[24];
         std::size_t n = 0;
         probesFor(pattern, use, probes, n, sizeof probes / sizeof probes[0]);
@@ -90,9 +92,7 @@ double probeSpeed(const RegExp& re, const char* pattern, PatternUse use, const c
                 break;  // one slow probe is enough
             }
         }
-    } catch (const std::bad_alloc&) {
-        // Without memory for the probes the pattern goes unprobed.
-    }
+    });
     return longest;
 }
 
@@ -166,27 +166,27 @@ const char notAFlag[] =
 
 }  // namespace
 
+// Each of these goes without its warnings when memory runs out.
+
 void lintFlagNames(const char* names) {
-    try {
+    built([&] {
         forEachName(names, [](const std::string& name) {
             if (!name.empty() && !canBeAFlag(name)) warnAbout("the flag name ", name, notAFlag);
         });
-    } catch (const std::bad_alloc&) {
-    }
+    });
 }
 
 void lintImpliesNames(const char* implying, const char* implied) {
-    try {
+    built([&] {
         if (!canBeAFlag(implying)) warnAbout("the rule can never apply: its flag ", implying, notAFlag);
         forEachName(implied, [](const std::string& name) {
             if (!canBeAFlag(name)) warnAbout("the implied name ", name, notAFlag);
         });
-    } catch (const std::bad_alloc&) {
-    }
+    });
 }
 
 void lintPrefixes(const char* prefixes, std::size_t length) {
-    try {
+    built([&] {
         if (length > static_cast<std::size_t>(longestPhone)) {
             toWarn(joined("no phone has ", std::to_string(length), " digits: the rule can never match").c_str());
             return;
@@ -202,8 +202,7 @@ void lintPrefixes(const char* prefixes, std::size_t length) {
                 warnAbout("the prefix ", prefix, tail.c_str());
             }
         });
-    } catch (const std::bad_alloc&) {
-    }
+    });
 }
 
 void lintSetSlowLimit(double millis) { slowLimit = millis < 0 ? lintSlowMillis : millis; }
@@ -211,12 +210,6 @@ void lintSetSlowLimit(double millis) { slowLimit = millis < 0 ? lintSlowMillis :
 double lintSpeed(const char* pattern, PatternUse use, const char* shown) {
     RegExp re(pattern);
     std::string what;
-    try {
-        what = "the pattern \"";
-        what += shown;
-        what += '"';
-    } catch (const std::bad_alloc&) {
-        return 0;
-    }
+    if (!built([&] { what = joined("the pattern \"", shown, "\""); })) return 0;
     return probeSpeed(re, pattern, use, what.c_str(), true);
 }

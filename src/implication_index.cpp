@@ -6,6 +6,7 @@
 #include <cstring>
 #include <new>
 
+#include "built.h"
 #include "orvek_limits.h"
 
 namespace {
@@ -46,28 +47,27 @@ bool spelledNames(const std::string& name, std::vector<std::string>& names) {
 
 }  // namespace
 
+// Memory that runs out while the index is built leaves it unusable, and
+// every rule is then tested in full.
 bool ImplicationIndex::add(const std::string& name, std::size_t rule) {
     if (broken) return false;
-    try {
-        std::vector<std::string> names;
-        if (!spelledNames(name, names)) return addTested(rule);
-        for (std::string& n : names) byName.push_back(Entry{std::move(n), rule});
-        return true;
-    } catch (const std::bad_alloc&) {
+    bool spelled = true;
+    if (!built([&] {
+            std::vector<std::string> names;
+            spelled = spelledNames(name, names);
+            if (spelled)
+                for (std::string& n : names) byName.push_back(Entry{std::move(n), rule});
+        })) {
         broken = true;
         return false;
     }
+    return spelled || addTested(rule);
 }
 
 bool ImplicationIndex::addTested(std::size_t rule) {
     if (broken) return false;
-    try {
-        general.push_back(rule);
-        return true;
-    } catch (const std::bad_alloc&) {
-        broken = true;
-        return false;
-    }
+    if (!built([&] { general.push_back(rule); })) broken = true;
+    return !broken;
 }
 
 // Rules come in reading order, so a stable sort keeps the rules of one name
@@ -80,7 +80,7 @@ void ImplicationIndex::seal() {
 bool ImplicationIndex::collect(const char* flags) const {
     scratch.clear();
     if (byName.empty()) return true;
-    try {
+    bool found = built([&] {
         const char* blank = std::strchr(flags, ' ');
         while (blank != nullptr) {
             const char* next = std::strchr(blank + 1, ' ');
@@ -88,9 +88,8 @@ bool ImplicationIndex::collect(const char* flags) const {
             lookUp(blank + 1, static_cast<std::size_t>(next - blank - 1));
             blank = next;
         }
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
+    });
+    if (!found) return false;
     std::sort(scratch.begin(), scratch.end());
     scratch.erase(std::unique(scratch.begin(), scratch.end()), scratch.end());
     return true;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "built.h"
 #include "orvek_limits.h"
 #include "report.h"
 
@@ -19,22 +20,6 @@ struct IncludeChain::Reading {
     bool cut = false;  // its last piece ended at the read limit, inside a line
 };
 
-namespace {
-
-// The standard library reports exhausted memory by throwing; here that
-// becomes a false result, so that a name that cannot be stored counts as a
-// file that cannot be read.
-template <class Build>
-bool built(Build&& build) {
-    try {
-        build();
-        return true;
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
-}
-
-}  // namespace
 
 IncludeChain::IncludeChain(bool besideIncluder) : beside(besideIncluder) {}
 IncludeChain::~IncludeChain() = default;

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "support/current_net.h"
+#include "support/entry_record.h"
 #include "support/stdout_capture.h"
 #include "support/temp_dir.h"
 #include "Config.h"
@@ -43,15 +44,6 @@ protected:
     CurrentDirectory inDir{dir.path()};
     std::unique_ptr<Config> cfg;
 };
-
-ndlStr entry(uint16_t number, const char* system, const char* flags, const char* phone) {
-    ndlStr e{};
-    e.Number = number;
-    std::snprintf(e.System, sizeof e.System, "%s", system);
-    std::snprintf(e.Flags, sizeof e.Flags, "%s", flags);
-    std::snprintf(e.Phone, sizeof e.Phone, "%s", phone);
-    return e;
-}
 
 // ---- The reader and the "flags" statement ------------------------------------
 

@@ -2,61 +2,32 @@
 // baud_rates, each loaded from a real file, what loading prints, and what the
 // configuration's tests answer afterwards, with and without the profile.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 
 #include "Config.h"
 #include "Orvek.h"
-#include "output.h"
+#include "support/current_net.h"
+#include "support/entry_record.h"
+#include "support/stdout_capture.h"
+#include "support/temp_dir.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
+// Each test loads in a fresh directory of its own, the current one while it
+// runs; the current zone and net come back at its end.
 class TodayStatements : public testing::Test {
 protected:
-    void SetUp() override {
-        const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
-        dir = fs::temp_directory_path() / (std::string("orvek-today-") + info->name() + "-" + std::to_string(getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        home = fs::current_path();
-        fs::current_path(dir);
-        zone = ndlStr::currZone;
-        net = ndlStr::currNet;
-    }
-    void TearDown() override {
-        cfg.reset();
-        ndlStr::currZone = zone;
-        ndlStr::currNet = net;
-        fs::current_path(home);
-        fs::remove_all(dir);
-    }
+    void TearDown() override { cfg.reset(); }
 
     // Writes `text` as Orvek.cfg, loads it and returns what loading printed.
     std::string load(const std::string& text) {
-        std::ofstream("Orvek.cfg", std::ios::binary) << text;
+        writeFile("Orvek.cfg", text);
         cfg.reset();
-        testing::internal::CaptureStdout();
-        cfg = std::make_unique<Config>("Orvek.cfg");
-        output::flush();
-        std::fflush(stdout);
-        return testing::internal::GetCapturedStdout();
+        return stdoutOf([&] { cfg = std::make_unique<Config>("Orvek.cfg"); });
     }
 
-    static ndlStr entry(uint16_t number, const char* system, const char* flags, const char* phone) {
-        ndlStr e{};
-        e.Number = number;
-        std::snprintf(e.System, sizeof e.System, "%s", system);
-        std::snprintf(e.Flags, sizeof e.Flags, "%s", flags);
-        std::snprintf(e.Phone, sizeof e.Phone, "%s", phone);
-        return e;
-    }
     static void at(uint16_t z, uint16_t n) {
         ndlStr::currZone = z;
         ndlStr::currNet = n;
@@ -65,8 +36,9 @@ protected:
     std::unique_ptr<Config> cfg;
 
 private:
-    fs::path dir, home;
-    uint16_t zone = 0, net = 0;
+    TempDir dir{"today"};
+    CurrentDirectory inDir{dir.path()};
+    CurrentNet current;
 };
 
 TEST_F(TodayStatements, Profile) {

@@ -3,7 +3,6 @@
 // its place where that is legal, else the other), and what the record keeps
 // of a line whose keyword is refused.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -12,7 +11,9 @@
 
 #include "Config.h"
 #include "Orvek.h"
-#include "output.h"
+#include "support/current_net.h"
+#include "support/stdout_capture.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -20,47 +21,27 @@ class ParseToday : public testing::Test {
 protected:
     void SetUp() override {
         saved = cfg;
-        zone = ndlStr::currZone;
-        net = ndlStr::currNet;
-        char path[] = "/tmp/orvek-parse-today-XXXXXX";
-        int fd = mkstemp(path);
-        ASSERT_GE(fd, 0);
-        const char text[] =
-            "profile fts-5000\n"
-            "flags CM XA IBN V34 V32B T[A-Xa-x][A-Xa-x] U(NEC|ENC)\n"
-            "implies CM = U?T[A-Xa-x][A-Xa-x]\n"
-            "implies V34 = V32B\n";
-        ASSERT_EQ(write(fd, text, sizeof text - 1), static_cast<ssize_t>(sizeof text - 1));
-        close(fd);
-        cfgPath = path;
-        testing::internal::CaptureStdout();
-        owned = std::make_unique<Config>(path);
-        output::flush();
-        std::fflush(stdout);
-        testing::internal::GetCapturedStdout();
+        writeFile(files / "Orvek.cfg",
+                  "profile fts-5000\n"
+                  "flags CM XA IBN V34 V32B T[A-Xa-x][A-Xa-x] U(NEC|ENC)\n"
+                  "implies CM = U?T[A-Xa-x][A-Xa-x]\n"
+                  "implies V34 = V32B\n");
+        std::string path = (files / "Orvek.cfg").string();
+        stdoutOf([&] { owned = std::make_unique<Config>(path.c_str()); });
         cfg = owned.get();
     }
-    void TearDown() override {
-        cfg = saved;
-        ndlStr::currZone = zone;
-        ndlStr::currNet = net;
-        std::remove(cfgPath.c_str());
-    }
+    void TearDown() override { cfg = saved; }
     std::string parse(const std::string& line) {
         std::string copy = line;
-        testing::internal::CaptureStdout();
-        entry.parse(copy.data());
-        output::flush();
-        std::fflush(stdout);
-        return testing::internal::GetCapturedStdout();
+        return stdoutOf([&] { entry.parse(copy.data()); });
     }
 
     ndlStr entry{};
 
 private:
     Config* saved = nullptr;
-    uint16_t zone = 0, net = 0;
-    std::string cfgPath;
+    CurrentNet current;  // restored at the end
+    TempDir files{"parse-today"};
     std::unique_ptr<Config> owned;
 };
 

@@ -149,13 +149,19 @@ def check_golden(binary, examples, tmp, data_dir, golden_dir, name, timeout):
     work = prepare(examples, tmp, os.path.join(golden_dir, name + ".cfg"))
     proc = run(binary, work, data, timeout)
     problems = run_problems(proc)
-    if proc.stdout != want:
-        problems.append("standard output differs from the golden file")
-        diff = difflib.unified_diff(want.decode("latin-1").splitlines(keepends=True),
-                                    proc.stdout.decode("latin-1").splitlines(keepends=True),
-                                    fromfile="golden", tofile="actual", n=2)
-        sys.stdout.writelines(list(diff)[:60])
+    compare_golden(want, proc.stdout, problems)
     return problems
+
+
+def compare_golden(want, got, problems):
+    """Adds a problem, and shows the start of the difference, when the output is not the golden one."""
+    if got == want:
+        return
+    problems.append("standard output differs from the golden file")
+    diff = difflib.unified_diff(want.decode("latin-1").splitlines(keepends=True),
+                                got.decode("latin-1").splitlines(keepends=True),
+                                fromfile="golden", tofile="actual", n=2)
+    sys.stdout.writelines(list(diff)[:60])
 
 
 def check_network_golden(binary, source, tmp, data_dir, golden_dir, name, net, timeout):
@@ -171,12 +177,7 @@ def check_network_golden(binary, source, tmp, data_dir, golden_dir, name, net, t
         problems.append(f"exit status {proc.returncode}, expected {want_status}")
     if proc.stderr:
         problems.append("standard error: " + proc.stderr[:2000].decode("latin-1"))
-    if proc.stdout != want:
-        problems.append("standard output differs from the golden file")
-        diff = difflib.unified_diff(want.decode("latin-1").splitlines(keepends=True),
-                                    proc.stdout.decode("latin-1").splitlines(keepends=True),
-                                    fromfile="golden", tofile="actual", n=2)
-        sys.stdout.writelines(list(diff)[:60])
+    compare_golden(want, proc.stdout, problems)
     return problems
 
 

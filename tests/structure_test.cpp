@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "output.h"
 #include "structure.h"
+#include "support/stdout_capture.h"
 
 namespace {
 
@@ -42,11 +42,7 @@ std::vector<std::string> check(const std::string& segment) {
     std::istringstream entries(segment);
     std::string token;
     while (entries >> token) {
-        testing::internal::CaptureStdout();
-        s.check(factsOf(token));
-        output::flush();
-        std::fflush(stdout);
-        reports.push_back(testing::internal::GetCapturedStdout());
+        reports.push_back(stdoutOf([&] { s.check(factsOf(token)); }));
     }
     return reports;
 }
@@ -163,21 +159,19 @@ TEST(Structure, NoCascade) {
 TEST(Structure, ResetStartsAFreshSegment) {
     ListStructure s;
     s.reset();
-    testing::internal::CaptureStdout();
-    s.check(factsOf("Z2"));
-    s.check(factsOf("H5020"));
-    s.check(factsOf(".1"));
-    s.reset();
-    s.check(factsOf("Z2"));
-    s.check(factsOf("H5020"));
-    s.check(factsOf(".1"));
-    s.reset();
-    s.check(factsOf("R24"));  // the first entry of this segment, not the one before
-    s.check(factsOf("Z2"));
-    output::flush();
-    std::fflush(stdout);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              e108("Region 24 and the entries after it stand outside any zone"));
+    std::string printed = stdoutOf([&] {
+        s.check(factsOf("Z2"));
+        s.check(factsOf("H5020"));
+        s.check(factsOf(".1"));
+        s.reset();
+        s.check(factsOf("Z2"));
+        s.check(factsOf("H5020"));
+        s.check(factsOf(".1"));
+        s.reset();
+        s.check(factsOf("R24"));  // the first entry of this segment, not the one before
+        s.check(factsOf("Z2"));
+    });
+    EXPECT_EQ(printed, e108("Region 24 and the entries after it stand outside any zone"));
 }
 
 }  // namespace
