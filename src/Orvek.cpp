@@ -20,7 +20,6 @@
 #include "structure.h"
 #include "textstream.h"
 #include "today.h"
-#include "tokenizer.h"
 
 Config* cfg = nullptr;
 
@@ -129,21 +128,46 @@ bool digitsValue(const char* digits, uint32_t limit, uint32_t& value) {
     return true;
 }
 
-// Reads the next field into `tmp`; a line that has run out of fields gives the
-// empty text, so a missing field is checked like an empty one.
-void nextField(tokenizer& tok, char* tmp) {
-    if (tok.next(tmp, fieldBufferSize) == nullptr) tmp[0] = '\0';
-}
+// The fields of an entry line, one after another, as a tokenizer with the
+// delimiter "," and the stop "\n" hands them out (an empty field between two
+// commas, none after the line end), each copied cut to 198 characters. One
+// scan of the line finds them: the field ends are searched for, not tested
+// character by character against the sets.
+class LineFields {
+public:
+    explicit LineFields(const char* line) : rest(line) {}
+
+    /// The next field into `to` (fieldBufferSize bytes), and its length; a
+    /// line that has run out of fields gives the empty text, so a missing
+    /// field is checked like an empty one.
+    size_t next(char* to) {
+        if (rest == nullptr) {
+            to[0] = '\0';
+            return 0;
+        }
+        size_t n = std::strcspn(rest, ",\n");
+        size_t kept = n < fieldBufferSize - 2 ? n : fieldBufferSize - 2;
+        std::memcpy(to, rest, kept);
+        to[kept] = '\0';
+        rest = rest[n] == ',' ? rest + n + 1 : nullptr;
+        return kept;
+    }
+    /// Whether the field read last ended at a comma, so that another follows.
+    bool more() const { return rest != nullptr; }
+
+private:
+    const char* rest;  // where the next field begins, or null after the line end
+};
 
 // Copies a field that passed its pattern. The record's buffers hold the
 // longest field a line can deliver; the bound only guards against a caller
 // that hands parse a longer text than the reader ever does.
-void storeField(char* to, size_t size, const char* field) {
-    size_t n = std::strlen(field);
+void storeField(char* to, size_t size, const char* field, size_t n) {
     if (n >= size) n = size - 1;
     std::memcpy(to, field, n);
     to[n] = '\0';
 }
+void storeField(char* to, size_t size, const char* field) { storeField(to, size, field, std::strlen(field)); }
 
 // Appends `text` to the flag list of `used` characters; the same guard.
 void appendFlags(char* flags, size_t& used, const char* text) {
@@ -156,14 +180,18 @@ void appendFlags(char* flags, size_t& used, const char* text) {
 
 bool is(const char* text, const char* keyword) { return std::strcmp(text, keyword) == 0; }
 
+// The kind of entry a keyword makes, comparing the whole keyword, case
+// included; one switch on its first letter rather than a chain of compares,
+// as the check asks it for every line.
 EntryFacts::Kind kindOf(const char* keyword) {
     using Kind = EntryFacts::Kind;
-    if (is(keyword, "Zone")) return Kind::zone;
-    if (is(keyword, "Region")) return Kind::region;
-    if (is(keyword, "Host")) return Kind::host;
-    if (is(keyword, "Hub")) return Kind::hub;
-    if (is(keyword, "Pvt")) return Kind::pvt;
-    return Kind::node;
+    switch (keyword[0]) {
+    case 'Z': return is(keyword, "Zone") ? Kind::zone : Kind::node;
+    case 'R': return is(keyword, "Region") ? Kind::region : Kind::node;
+    case 'H': return is(keyword, "Host") ? Kind::host : is(keyword, "Hub") ? Kind::hub : Kind::node;
+    case 'P': return is(keyword, "Pvt") ? Kind::pvt : Kind::node;
+    default: return Kind::node;
+    }
 }
 
 // Under today's rules nothing is known of where a line stands whose keyword
@@ -222,11 +250,12 @@ void checkNumber(ndlStr& e, const char* field) {
     facts.place.numberValid = true;
     facts.place.number = number;
     e.Number = 0;
-    if (is(e.Prefix, "Zone")) {
+    EntryFacts::Kind kind = kindOf(e.Prefix);
+    if (kind == EntryFacts::Kind::zone) {
         ndlStr::currNet = number;
         ndlStr::currZone = number;
         segment.zoneKnown = segment.netKnown = true;
-    } else if (is(e.Prefix, "Region") || is(e.Prefix, "Host")) {
+    } else if (kind == EntryFacts::Kind::region || kind == EntryFacts::Kind::host) {
         ndlStr::currNet = number;
         segment.netKnown = true;
     } else {
@@ -280,7 +309,7 @@ void checkPhone(ndlStr& e, const char* field) {
         return;
     }
     if (hidden) {
-        if (!is(e.Prefix, "Pvt")) toLog(ERR_FIELD_SYNTAX, "-Unpublished- but not Pvt");
+        if (kindOf(e.Prefix) != EntryFacts::Kind::pvt) toLog(ERR_FIELD_SYNTAX, "-Unpublished- but not Pvt");
         return;
     }
     storePhone(e, field);
@@ -301,13 +330,13 @@ void checkSpeed(ndlStr& e, const char* field) {
 // a "U" in `tmp`, so the syntax test sees "U" and the flag; a flag that begins
 // with "U" switches user flags on and is itself dropped, and from then on every
 // flag is named, tested and recorded with its "U".
-void checkFlags(ndlStr& e, tokenizer& tok, char* tmp) {
+void checkFlags(ndlStr& e, LineFields& fields, char* tmp) {
     boolean uFlags = 0;
     size_t used = 0;
     e.Flags[0] = '\0';
-    while (*tok.last() != '\n' && *tok.last() != '\0') {
+    while (fields.more()) {
         tmp[0] = 'U';
-        if (tok.next(tmp + 1, fieldBufferSize) == nullptr) tmp[1] = '\0';  // never: last() was a comma
+        fields.next(tmp + 1);
         const char* flag = tmp + 1;
         if (!rflag.test(tmp)) {
             toLog(ERR_FIELD_SYNTAX, flag);
@@ -362,16 +391,16 @@ bool legalFlagToday(const char* tmp, bool userFlags, const char*& name) {
 // ASCII but blank and comma (the character set of every field); only a lone
 // "U" switches user flags on, and only once; a comma right after the baud
 // rate of an entry without flags is allowed, as the standard allows it.
-void checkFlagsToday(ndlStr& e, tokenizer& tok, char* tmp) {
+void checkFlagsToday(ndlStr& e, LineFields& fields, char* tmp) {
     bool userFlags = false;
     bool firstField = true;
     size_t used = 0;
     e.Flags[0] = '\0';
-    while (*tok.last() != '\n' && *tok.last() != '\0') {
+    while (fields.more()) {
         tmp[0] = 'U';
-        if (tok.next(tmp + 1, fieldBufferSize) == nullptr) tmp[1] = '\0';  // never: last() was a comma
+        fields.next(tmp + 1);
         const char* flag = tmp + 1;
-        bool onlyField = firstField && (*tok.last() == '\n' || *tok.last() == '\0');
+        bool onlyField = firstField && !fields.more();
         firstField = false;
         if (flag[0] == '\0' && onlyField) break;
         if (flag[0] != '\0' && !today::printable(flag)) {
@@ -399,42 +428,43 @@ void checkFlagsToday(ndlStr& e, tokenizer& tok, char* tmp) {
 
 boolean ndlStr::parse(char* input) {
     char tmp[fieldBufferSize];
-    tokenizer tok(",", "\n", 0, 0, 1);
+    size_t n = 0;
+    LineFields fields(input);
 
     facts = LineFacts{};
     Number = 65535;
-    tok.first(input, tmp, fieldBufferSize);
+    fields.next(tmp);
     if (input[0] == ';') return 1;
     facts.entry = true;
 
     checkPrefix(*this, tmp);
 
-    nextField(tok, tmp);
+    fields.next(tmp);
     checkNumber(*this, tmp);
 
-    nextField(tok, tmp);
-    if (legalName(tmp)) storeField(System, sizeof System, tmp);
+    n = fields.next(tmp);
+    if (legalName(tmp)) storeField(System, sizeof System, tmp, n);
     else toLog(ERR_FIELD_SYNTAX, "system name");
 
-    nextField(tok, tmp);
-    if (legalName(tmp)) storeField(Location, sizeof Location, tmp);
+    n = fields.next(tmp);
+    if (legalName(tmp)) storeField(Location, sizeof Location, tmp, n);
     else toLog(ERR_FIELD_SYNTAX, "location");
 
-    nextField(tok, tmp);
-    if (legalSysop(tmp)) storeField(Sysop, sizeof Sysop, tmp);
+    n = fields.next(tmp);
+    if (legalSysop(tmp)) storeField(Sysop, sizeof Sysop, tmp, n);
     else toLog(ERR_FIELD_SYNTAX, "sysop name");
 
-    nextField(tok, tmp);
+    fields.next(tmp);
     checkPhone(*this, tmp);
 
-    nextField(tok, tmp);
+    fields.next(tmp);
     checkSpeed(*this, tmp);
 
-    if (todaysRules()) checkFlagsToday(*this, tok, tmp);
-    else checkFlags(*this, tok, tmp);
+    if (todaysRules()) checkFlagsToday(*this, fields, tmp);
+    else checkFlags(*this, fields, tmp);
 
     if (!obeysImplies(Flags)) return 0;  // reported as 104 by the rule itself
-    if (is(Prefix, "Pvt") && !legalPvt(*this)) {
+    if (kindOf(Prefix) == EntryFacts::Kind::pvt && !legalPvt(*this)) {
         toLog(ERR_PVT_ILLEGAL, "");
         return 0;
     }
