@@ -2,7 +2,8 @@
 // the text-stream layer; each line is matched against the keyword table and
 // handed to its loader, which builds pattern texts from the statement's names
 // and compiles them into the rule objects. "include" reads another file at
-// once, at the place of its line.
+// once, at the place of its line. The rules of each network ("network",
+// "legal_pvt", "phone_default", "pvt_domain") are in netrules.cpp.
 //
 // Decisions taken here:
 //  - The legal-flags pattern, the prefix patterns and the second patterns of
@@ -34,6 +35,7 @@
 
 #include "built.h"
 #include "cfglint.h"
+#include "cfgtext.h"
 #include "entry.h"
 #include "includes.h"
 #include "orvek_limits.h"
@@ -43,52 +45,6 @@
 #include "tokenizer.h"
 
 namespace {
-
-constexpr const char* blanks = " \t\r";
-
-char* skipBlanks(char* p) {
-    return p + std::strspn(p, blanks);
-}
-
-// A number token: digits only, at least one. Checked by hand rather than with
-// a pattern, so that no allocation can turn a good number into a false report.
-boolean isAllDigits(const char* s) {
-    if (*s == '\0') return 0;
-    for (; *s != '\0'; ++s)
-        if (*s < '0' || *s > '9') return 0;
-    return 1;
-}
-
-// A network or node number: the decimal value modulo 65536.
-uint16_t toNumber16(const char* digits) {
-    uint32_t n = 0;
-    for (; *digits != '\0'; ++digits) n = (n * 10 + static_cast<uint32_t>(*digits - '0')) & 0xFFFFu;
-    return static_cast<uint16_t>(n);
-}
-
-// A phone length: the decimal value, or UINT32_MAX when it is larger.
-size_t toLength(const char* digits) {
-    uint64_t n = 0;
-    for (; *digits != '\0'; ++digits) {
-        n = n * 10 + static_cast<uint64_t>(*digits - '0');
-        if (n > UINT32_MAX) return UINT32_MAX;
-    }
-    return static_cast<size_t>(n);
-}
-
-// Appends "(" token ")" for each name up to ";", a newline or the end of `src`.
-void appendChoices(std::string& dest, const char* src, size_t strtup) {
-    boolean thefirst = dest.size() == strtup;
-    tokenizer names(" \t", ";\n", 1, 0, 1);
-    char* text = const_cast<char*>(src);  // the tokenizer only reads its text
-    for (char* name = names.first(text, nullptr, 0); name != nullptr; name = names.next(nullptr, 0)) {
-        if (!thefirst) dest += '|';
-        thefirst = 0;
-        dest += '(';
-        dest.append(name, static_cast<size_t>(names.last() - name));
-        dest += ')';
-    }
-}
 
 // Appends "( name )" for each further name of `names`, joined by "|".
 void appendImplied(std::string& dest, tokenizer& names) {
@@ -100,15 +56,6 @@ void appendImplied(std::string& dest, tokenizer& names) {
         dest.append(name, static_cast<size_t>(names.last() - name));
         dest += " )";
     }
-}
-
-// The trace line of a phone rule: "%s -> %zu %s", the owner being the
-// network number of a "network" statement or "default" for "phone_default".
-void tracePhoneRule(const char* owner, size_t length, const std::string& pattern) {
-    if (!tracesShown()) return;
-    char head[48];
-    std::snprintf(head, sizeof head, "%s -> %zu ", owner, length);
-    toTrace(head, pattern.c_str());
 }
 
 // Letters compared without regard to case, the whole of both texts.
@@ -154,39 +101,6 @@ Implied::Implied(const char* p1, const char* p2, const char* text) : r1(p1), r2(
 boolean Implied::test(const char* flags) const {
     if (!r1.test(flags)) return 1;
     return r2.test(flags) ? 0 : 1;  // the second pattern only when the first one matched
-}
-
-// ---- legalPrefix and NetCfg ---------------------------------------------------
-
-legalPrefix::legalPrefix(size_t phoneLength, const char* pattern) : length(phoneLength), Prefix(pattern) {}
-legalPrefix::legalPrefix(size_t phoneLength, const RegExp& pattern) : length(phoneLength), Prefix(pattern) {}
-
-boolean legalPrefix::test(const char* phone) const {
-    if (length != 0 && std::strlen(phone) != length) return 0;
-    return Prefix.test(phone) ? 1 : 0;
-}
-
-NetCfg::NetCfg(uint16_t number) : Number(number), Pvts(pvtsInitial, pvtsStep), Prfxs(prefixesInitial, prefixesStep) {}
-
-void NetCfg::addPvt(uint16_t node) {
-    uint16_t* element = new (std::nothrow) uint16_t(node);
-    if (element != nullptr && !Pvts.add(element)) delete element;
-}
-
-void NetCfg::addPrfx(legalPrefix* rule) {
-    if (!Prfxs.add(rule)) delete rule;
-}
-
-boolean NetCfg::testPvt(uint16_t node) const {
-    for (size_t i = 0; i < Pvts.nItems(); ++i)
-        if (Pvts[i] == node) return 1;
-    return 0;
-}
-
-boolean NetCfg::testPhone(const char* phone) const {
-    for (size_t i = 0; i < Prfxs.nItems(); ++i)
-        if (Prfxs[i].test(phone)) return 1;
-    return 0;
 }
 
 // ---- Config: reading ----------------------------------------------------------
@@ -427,116 +341,6 @@ void Config::loadImplies(char* p) {
     }
 }
 
-// ---- Config: the "network" and "legal_pvt" statements -------------------------
-
-NetCfg* Config::netFor(uint16_t number) {
-    if (const NetCfg* known = getNetCfg(number)) return const_cast<NetCfg*>(known);
-    NetCfg* net = new (std::nothrow) NetCfg(number);
-    if (net != nullptr && Net.add(net)) {
-        indexNet(number);
-        return net;
-    }
-    delete net;
-    toLog(ERR_CFG_MEMORY, "no memory NetCfg");
-    return nullptr;
-}
-
-// Networks are looked up for every published phone and every private entry,
-// and loading looks each statement's network up: an index by number keeps
-// both at one step (a scan made loading grow with the square of the
-// networks). An index that cannot be had leaves the scan.
-void Config::indexNet(uint16_t number) {
-    if (netIndex.empty() && Net.nItems() == 1 && !built([&] { netIndex.assign(size_t{UINT16_MAX} + 1, 0); })) return;
-    if (!netIndex.empty()) netIndex[number] = static_cast<uint32_t>(Net.nItems());
-}
-
-// A prefix pattern compiled before is shared; a new one is compiled and kept
-// for the networks that follow, unless it failed to compile (then each
-// statement reports it, as it always has).
-legalPrefix* Config::newPhoneRule(size_t length, const std::string& pattern) {
-    auto known = prefixPatterns.end();
-    built([&] { known = prefixPatterns.find(pattern); });
-    if (known != prefixPatterns.end()) return new (std::nothrow) legalPrefix(length, known->second);
-    legalPrefix* rule = new (std::nothrow) legalPrefix(length, pattern.c_str());
-    if (rule != nullptr && rule->Prefix.compiled()) built([&] { prefixPatterns.emplace(pattern, rule->Prefix); });
-    return rule;
-}
-
-// Reads the network number that begins a "network" or "legal_pvt" statement
-// into `work` (which holds at least numberTokenLimit characters) and finds or
-// creates that network's rules; null, reported, when the number is malformed
-// or the network cannot be added.
-NetCfg* Config::statementNet(tokenizer& tokens, char* p, char* work) {
-    tokens.first(skipBlanks(p), work, numberTokenLimit);
-    if (!isAllDigits(work)) {
-        toLog(ERR_CFG_STATEMENT, "network number");
-        return nullptr;
-    }
-    return netFor(toNumber16(work));
-}
-
-void Config::loadNetwork(char* p) {
-    tokenizer tokens(" \t", "\n", 1, 0, 1);
-    char work[fieldBufferSize];
-    NetCfg* net = statementNet(tokens, p, work);
-    if (net == nullptr) return;  // reported; the statement is ignored
-    bool present = tokens.next(work, numberTokenLimit) != nullptr;
-    char owner[8];
-    std::snprintf(owner, sizeof owner, "%d", static_cast<int>(net->Number));
-    if (!readPhoneRule(tokens, present ? work : nullptr, owner, *net)) return;
-    net->phoneRulesGiven = true;
-}
-
-// The rest of a phone rule, LENGTH PREFIX...: `length` is the length token
-// (null: none), and the prefixes run from the tokenizer's position to the
-// end of the line. Adds the rule to `net` and prints its trace line; false,
-// reported, when the length is missing or malformed.
-bool Config::readPhoneRule(tokenizer& tokens, const char* lengthToken, const char* owner, NetCfg& net) {
-    size_t length;
-    if (lengthToken != nullptr && std::strcmp(lengthToken, "-") == 0) {
-        length = 0;
-    } else if (lengthToken != nullptr && isAllDigits(lengthToken)) {
-        length = toLength(lengthToken);
-    } else {
-        toLog(ERR_CFG_STATEMENT, "phone length");
-        return false;
-    }
-
-    // No end anchor: a prefix has to match the beginning of the phone only.
-    std::string pattern;
-    char* prefixes = skipBlanks(tokens.last());
-    if (!built([&] {
-            pattern = "^(";
-            appendChoices(pattern, prefixes, 2);
-            pattern += ')';
-        }))
-        return true;  // well formed; the rule is dropped
-    tracePhoneRule(owner, length, pattern);
-    unsigned long before = patternErrorTotal();
-    legalPrefix* rule = newPhoneRule(length, pattern);
-    lint(before, pattern.c_str(), PatternUse::phone, pattern.c_str());
-    if (opts.check && patternErrorTotal() == before) lintPrefixes(prefixes, length);
-    if (rule != nullptr) net.addPrfx(rule);
-    return true;
-}
-
-// Here a ";" is no comment: it is read as a node number and rejected.
-void Config::loadPvt(char* p) {
-    tokenizer tokens(" \t", "\n", 1, 0, 1);
-    char work[numberTokenLimit];
-    NetCfg* net = statementNet(tokens, p, work);
-    if (net == nullptr) return;
-    net->pvtRulesGiven = true;
-    while (*tokens.last() != '\0' && *tokens.last() != '\n') {
-        if (tokens.next(work, numberTokenLimit) == nullptr) break;
-        if (!isAllDigits(work)) {
-            toLog(ERR_CFG_STATEMENT, "pvt_node number");
-            return;
-        }
-        net->addPvt(toNumber16(work));
-    }
-}
-
 // ---- Config: the statements of today's rules ----------------------------------
 
 // "profile NAME": the one name known is fts-5000, in any letter case.
@@ -549,35 +353,6 @@ void Config::loadProfile(char* p) {
         return;
     }
     prof = Profile::fts5000;
-}
-
-// "pvt_domain DOMAIN": the domain of the host-name rule. A name longer than
-// the longest Internet domain name is refused, so the host name is never cut.
-void Config::loadPvtDomain(char* p) {
-    tokenizer tokens(" \t", "\n", 1, 0, 1);
-    char* name = skipBlanks(p);
-    tokens.first(name, nullptr, 0);
-    size_t n = static_cast<size_t>(tokens.last() - name);
-    if (n == 0 || n >= sizeof pvtDomain) {
-        toLog(ERR_CFG_STATEMENT, "pvt_domain");
-        return;
-    }
-    std::memcpy(pvtDomain, name, n);
-    pvtDomain[n] = '\0';
-}
-
-// "phone_default LENGTH PREFIX...": a phone rule of every network that has
-// no "network" statement of its own.
-void Config::loadPhoneDefault(char* p) {
-    if (phoneDefaults == nullptr) phoneDefaults = new (std::nothrow) NetCfg(0);
-    if (phoneDefaults == nullptr) {
-        toLog(ERR_CFG_MEMORY, "no memory NetCfg");
-        return;
-    }
-    tokenizer tokens(" \t", "\n", 1, 0, 1);
-    char work[numberTokenLimit];
-    bool present = tokens.first(skipBlanks(p), work, sizeof work) != nullptr && work[0] != '\0';
-    if (readPhoneRule(tokens, present ? work : nullptr, "default", *phoneDefaults)) phoneDefaults->phoneRulesGiven = true;
 }
 
 // "baud_rates N...": the first statement replaces the profile's rates, the
@@ -673,64 +448,3 @@ boolean Config::testImplies(const char* flags) const {
     return 0;
 }
 
-// By the index; without it, the scan in reading order, where the entries of
-// one net following each other make the last network found the one asked
-// for next (networks are never removed and their numbers are unique, so a
-// kept answer stays right).
-const NetCfg* Config::getNetCfg(uint16_t number) const {
-    if (!netIndex.empty()) return netIndex[number] != 0 ? &Net[netIndex[number] - 1] : nullptr;
-    if (lastNet != nullptr && lastNet->Number == number) return lastNet;
-    for (size_t i = 0; i < Net.nItems(); ++i)
-        if (Net[i].Number == number) return lastNet = &Net[i];
-    return nullptr;
-}
-
-// A network's own "network" statements decide; without them the rules of
-// "phone_default". Without either, no phone is legal, except under a
-// profile, where dialling rules are the network's own policy and there is
-// none to break.
-boolean Config::testPhone(const ndlStr& entry) const {
-    const NetCfg* net = getNetCfg(ndlStr::currNet);
-    if (net != nullptr && net->phoneRulesGiven) return net->testPhone(entry.Phone);
-    return testDefaultPhone(entry);
-}
-
-boolean Config::testDefaultPhone(const ndlStr& entry) const {
-    if (phoneDefaults != nullptr && phoneDefaults->phoneRulesGiven) return phoneDefaults->testPhone(entry.Phone);
-    return prof != Profile::compatible ? 1 : 0;
-}
-
-namespace {
-
-// Matches the host-name pattern `host` against `name` without compiling it:
-// the pattern is letters and digits, dots that match any character, and the
-// final "$", so it matches exactly when `name` ends in as many characters as
-// the pattern has before its "$", each equal to the pattern's or under a dot.
-boolean endsWithHostName(const char* name, const char* host) {
-    size_t h = std::strlen(host) - 1;  // without the "$"
-    size_t n = std::strlen(name);
-    if (n < h) return 0;
-    const char* tail = name + (n - h);
-    for (size_t i = 0; i < h; ++i)
-        if (host[i] != '.' && host[i] != tail[i]) return 0;
-    return 1;
-}
-
-}  // namespace
-
-// Under a profile a network without "legal_pvt" statements sets no limit:
-// the standard lets any member of a net be private, and which may be is
-// the network's own policy.
-boolean Config::testLegalPvt(const ndlStr& entry) const {
-    const NetCfg* net = getNetCfg(ndlStr::currNet);
-    if (prof != Profile::compatible && (net == nullptr || !net->pvtRulesGiven)) return 1;
-    if (std::strstr(entry.Flags, "CM") != nullptr) {  // anywhere, not only as a whole flag
-        // Node, net, zone, then the network's Internet domain. Unanchored at the
-        // front; every "." matches any character, the domain's too.
-        char host[hostNameSize];
-        std::snprintf(host, sizeof host, "f%u.n%u.z%u.%s$", static_cast<unsigned>(entry.Number),
-                      static_cast<unsigned>(ndlStr::currNet), static_cast<unsigned>(ndlStr::currZone), pvtDomain);
-        if (endsWithHostName(entry.System, host)) return 1;
-    }
-    return net != nullptr && net->testPvt(entry.Number) ? 1 : 0;
-}
