@@ -113,5 +113,15 @@ constexpr int MAX_ANALYSIS_PASSES = 1000;
 // Nodes that consume nothing looked through for an alternative's entry
 // literal; a deeper one is not used, which costs only speed.
 constexpr int ENTRY_LITERAL_HOPS = 8;
+// One program's automaton (its states' transitions and thread sets): 64 KB
+// holds the few hundred states the checker's largest patterns reach on real
+// lists; a fuller one is flushed and built again from the text at hand.
+constexpr std::size_t DFA_PROGRAM_LIMIT = std::size_t{64} << 10;
+// Every automaton together (1 MB): past it an automaton is flushed instead
+// of grown, so that the peak memory of a run never grows with its input.
+constexpr std::size_t DFA_TOTAL_LIMIT = std::size_t{1} << 20;
+// States a new automaton makes room for at first: the field patterns need
+// no more, and growth doubles from there.
+constexpr std::size_t DFA_INITIAL_STATES = 8;
 
 #endif

@@ -1,0 +1,82 @@
+// The engine's yes/no question (regtest): what regexec answers and reports,
+// without the positions, for records that only a handle reaches.
+//
+// Such a record's program cannot change after its compile, so it is compared
+// with its copy once, when the question first meets it, not on every call.
+// The automaton (regdfa.cpp) answers wherever its answer must be regexec's:
+// on a sound program the backtracker only ever reports "out of space", so
+// the automaton answers only texts on which the backtracker's stack cannot
+// reach its cap. On longer texts the backtracker runs as regexec runs it,
+// group frames and all, and says what it says; where the automaton gives
+// up on a text, the backtracker answers it without recording positions.
+//
+// The bound on the stack. The walk keeps at most one frame for each node it
+// has visited on its current path from the attempt's start, and pushes one
+// only at a choice, a repeat or a group boundary (the "pushers", P of them).
+// A piece under * or + can never match the empty string (the compiler
+// refuses one that could), so a path cannot come back to a node without
+// taking a character: between two steps that take characters it visits
+// each node at most once, and so pushes at most P frames. A path on a text
+// of L characters takes characters in at most L steps, which leaves at most
+// L + 1 such stretches and L frames pushed by the steps themselves (a
+// repeat that takes characters): at most (L + 1) * P + L frames. The stack
+// grows until it holds its cap and gives up only past it, so at or below
+// the cap no text can make it report. The failure memo only cuts paths
+// short, which never deepens the stack.
+#include <cstring>
+
+#include "regdfa.h"
+
+using namespace regengine;
+
+namespace {
+
+// Whether the text, read up to `stop`, has at most `longest` characters.
+bool textwithin(const char* string, const char* stop, std::size_t longest) {
+    auto read = static_cast<std::size_t>(stop - string);
+    if (read > longest) return false;
+    return *stop == '\0' || read + ::strnlen(stop, longest - read + 1) <= longest;
+}
+
+// The longest text on which the backtracker cannot run out of stack, as
+// (L + 1) * P + L <= cap; false when not even the empty text is safe.
+bool shallowlength(std::size_t pushers, std::size_t& longest) {
+    std::size_t cap = hooks.regstacklimit;
+    if (cap < pushers) return false;
+    longest = (cap - pushers) / (pushers + 1);
+    return true;
+}
+
+bool copyintact(regexp* prog) {
+    RegSide* side = regsideof(prog);
+    return std::memcmp(regsidearray<char>(side, side->copy), prog->program, prog->regplen) == 0;
+}
+
+int regtestsound(regexp* prog, const char* string, regdfa* dfa) {
+    RegSide* side = regsidetrusted(prog);
+    std::size_t longest;
+    if (!regdfaruns(dfa) || !shallowlength(regdfapushers(dfa), longest)) {
+        return regbacktracksearch(prog, string, side, true);
+    }
+    const char* stop;
+    DfaVerdict verdict = regdfarun(dfa, prog, string, &stop);
+    if (!textwithin(string, stop, longest)) {
+        dfacounts.deep++;
+        return regbacktracksearch(prog, string, side, true);
+    }
+    if (verdict != DFA_UNSURE) return verdict;
+    return regbacktracksearch(prog, string, side, false);
+}
+
+}  // namespace
+
+int regtest(regexp* prog, const char* string, regdfa** cache) {
+    bool sound = prog != nullptr && string != nullptr &&
+                 static_cast<unsigned char>(prog->program[0]) == PROGRAM_MARK && prog->regside;
+    if (!sound) return regexec(prog, string);
+    if (*cache == nullptr) *cache = regdfamake(prog, copyintact(prog));
+    if (*cache == nullptr || !regdfatrusted(*cache)) return regexec(prog, string);
+    // As in regexec: a text without the literal every match holds is no match.
+    if (prog->regmust != nullptr && !regmusthere(prog, string)) return 0;
+    return regtestsound(prog, string, *cache);
+}
