@@ -229,6 +229,7 @@ bool allowed(const regdfa* d, std::size_t bytes) {
 void account(regdfa* d, std::size_t bytes) {
     totalbytes = totalbytes - d->bytes + bytes;
     d->bytes = bytes;
+    dfacounts.peak = std::max(dfacounts.peak, totalbytes);
 }
 
 std::uint32_t hashof(const std::uint16_t* set, std::size_t len) {
@@ -551,11 +552,7 @@ regengine::DfaVerdict regengine::regdfarun(regdfa* d, const regexp* prog, const 
         row = next;
     }
     *stop = reinterpret_cast<const char*>(s);
-    if (row == TRANS_UNKNOWN) {
-        dfacounts.unsure++;
-        return DFA_UNSURE;
-    }
-    dfacounts.answers++;
+    if (row == TRANS_UNKNOWN) return DFA_UNSURE;
     return row == TRANS_YES ? DFA_YES : DFA_NO;
 }
 
@@ -571,6 +568,7 @@ void regsetdfa(std::size_t bytes) {
     hooks.regdfalimit = bytes == 0 ? DFA_PROGRAM_LIMIT : bytes;
     hooks.regdfaepoch++;
     dfacounts = RegDfaCounts{};
+    dfacounts.peak = totalbytes;
 }
 
 RegDfaCounts regdfacounts() { return dfacounts; }

@@ -120,6 +120,7 @@ struct RegDfaCounts {
     long deep;     // questions on texts where the backtracker might run out of stack
     long flushes;  // automata flushed to make room
     long states;   // states made
+    std::size_t peak;  // the most bytes all automata held at once (their blocks)
 };
 /// Caps each program's automaton at `bytes` (0: the default), flushes every
 /// automaton at its next use (releasing its blocks) and clears the counts.

@@ -64,7 +64,11 @@ int regtestsound(regexp* prog, const char* string, regdfa* dfa) {
         dfacounts.deep++;
         return regbacktracksearch(prog, string, side, true);
     }
-    if (verdict != DFA_UNSURE) return verdict;
+    if (verdict != DFA_UNSURE) {
+        dfacounts.answers++;
+        return verdict;
+    }
+    dfacounts.unsure++;
     return regbacktracksearch(prog, string, side, false);
 }
 
