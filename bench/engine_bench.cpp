@@ -308,17 +308,25 @@ std::string translate(const std::string& p) {
 
 // ---- Engines ----------------------------------------------------------------------
 
+// Through the handle, as the checker asks: RegExp::test, the yes/no question.
 struct Ours {
     static constexpr const char* name = "orvek";
-    std::vector<regexp*> res;
+    std::vector<std::unique_ptr<RegExp>> res;
+    bool good = true;
     explicit Ours(const std::vector<std::string>& ps) {
-        for (const auto& p : ps) res.push_back(regcomp(p.c_str()));
+        set_regerror_func(noteError);
+        for (const auto& p : ps) {
+            compileFailed = false;
+            res.push_back(std::make_unique<RegExp>(p.c_str()));
+            if (compileFailed) good = false;
+        }
+        set_regerror_func(nullptr);
     }
-    ~Ours() {
-        for (regexp* r : res) std::free(r);
-    }
-    bool ok() const { return std::find(res.begin(), res.end(), nullptr) == res.end(); }
-    bool match(int i, const std::string& t) { return regexec(res[i], t.c_str()) == 1; }
+    bool ok() const { return good; }
+    bool match(int i, const std::string& t) { return res[static_cast<size_t>(i)]->test(t.c_str()) == 1; }
+
+    static inline bool compileFailed = false;
+    static void noteError(char*) { compileFailed = true; }
 };
 
 #ifdef ORVEK_HAVE_PCRE2
@@ -507,8 +515,11 @@ public:
             std::printf("target: %s: %s %.2f, needs %.2f or more: %s\n", what, engine, ratio, atLeast,
                         ratio >= atLeast ? "met" : "missed");
         };
+        // The workload as a whole faster than every other engine, the JIT included.
         target("pcre2", 1.0, "faster than the PCRE2 interpreter");
-        target("pcre2-jit", 0.5, "within 2x of PCRE2 JIT");
+        target("pcre2-jit", 1.0, "faster than PCRE2 JIT");
+        target("re2", 1.0, "faster than RE2");
+        target("std::regex", 1.0, "faster than std::regex");
     }
 
 private:

@@ -37,11 +37,6 @@ constexpr std::int32_t TRANS_UNKNOWN = -1;  // not built yet
 constexpr std::int32_t TRANS_YES = -2;      // a match ends here
 constexpr std::int32_t TRANS_NO = -3;       // no match can come any more
 
-struct StateRec {
-    std::uint32_t set;   // where its threads begin in the set block
-    std::uint32_t len;   // how many
-    std::uint32_t hash;
-};
 
 // ---- Kept from call to call -------------------------------------------------
 
@@ -62,29 +57,6 @@ std::size_t totalbytes = 0;  // the blocks of every automaton together
 
 }  // namespace
 
-struct regdfa {
-    std::size_t plen;
-    // Made once, in proportion to the program, as its side tables are.
-    unsigned char* kind;    // per program byte: its ThreadKind
-    std::uint16_t* follow;  // per thread: the node a match goes on at after it, or 0
-    std::size_t pushers;
-    int classes;
-    unsigned char classof[256];
-    unsigned char rep[256];  // a byte of each class
-    std::uint32_t epoch;     // hooks.regdfaepoch when last flushed
-    std::int32_t initial;    // the row of the state at the start of the text, or a TRANS_ code
-    // One block for the states: rows of transitions, records, hash slots.
-    char* block;
-    std::int32_t* trans;
-    StateRec* states;
-    std::uint32_t* slots;  // 1 + a state's number, or 0
-    std::size_t statecap, nstates, slotcap;
-    std::uint16_t* sets;  // the threads of every state
-    std::size_t setcap, setused;
-    std::size_t bytes;    // both blocks: what the caps bound
-    bool trusted;         // the program equalled its copy when this was made
-    bool runs;            // the automaton takes the program
-};
 
 namespace {
 
@@ -160,6 +132,15 @@ bool markthreads(regdfa* d, const char* prog, std::size_t& at, bool operand) {
     if (op == OP_TEXT_END) d->kind[node] = KIND_END;
     if (op == OP_CHOICE || op == OP_ZERO_OR_MORE || op == OP_ONE_OR_MORE || isgroup(op)) d->pushers++;
     return op <= OP_ONE_OR_MORE || isgroup(op);
+}
+
+// The offset of the operand of a program that is one literal run and
+// nothing else (a choice, the literal, the end), or 0.
+std::size_t literalrun(const char* prog) {
+    if (regop(prog + 1) != OP_CHOICE || regop(prog + 1 + NODE_HEADER) != OP_LITERAL) return 0;
+    const char* end = regnextnode(prog + 1);
+    if (end == nullptr || regop(end) != OP_MATCHED || regnextnode(prog + 1 + NODE_HEADER) != end) return 0;
+    return 1 + 2 * NODE_HEADER;
 }
 
 bool markprogram(regdfa* d, const char* prog) {
@@ -508,7 +489,7 @@ regdfa* regengine::regdfamake(const regexp* prog, bool trusted) {
     auto* d = static_cast<regdfa*>(std::calloc(1, sizeof(regdfa)));
     if (d == nullptr) return nullptr;
     d->plen = prog->regplen;
-    d->trusted = trusted;
+    d->plan = trusted ? PLAN_BACKTRACK : PLAN_REGEXEC;
     d->initial = TRANS_UNKNOWN;
     d->epoch = hooks.regdfaepoch;
     if (!trusted || !regscratchfor(d->plen)) return d;
@@ -522,14 +503,16 @@ regdfa* regengine::regdfamake(const regexp* prog, bool trusted) {
         return d;
     }
     makeclasses(d, prog->program);
-    d->runs = true;
+    d->plan = PLAN_AUTOMATON;
+    if (std::size_t lit = literalrun(prog->program)) {
+        d->plan = PLAN_LITERAL;
+        d->literal = lit;
+        d->literallen = std::strlen(prog->program + lit);
+        d->pivot = d->literallen - 1;  // the last character other than a blank
+        while (d->pivot > 0 && prog->program[lit + d->pivot] == ' ') d->pivot--;
+    }
     return d;
 }
-
-bool regengine::regdfatrusted(const regdfa* dfa) { return dfa->trusted; }
-bool regengine::regdfaruns(const regdfa* dfa) { return dfa->runs; }
-
-std::size_t regengine::regdfapushers(const regdfa* dfa) { return dfa->pushers; }
 
 regengine::DfaVerdict regengine::regdfarun(regdfa* d, const regexp* prog, const char* string, const char** stop) {
     if (d->epoch != hooks.regdfaepoch) {

@@ -23,6 +23,7 @@
 #define ORVEK_REGDFA_H
 
 #include <cstddef>
+#include <cstdint>
 
 #include "regmatch.h"
 
@@ -31,21 +32,60 @@ namespace regengine {
 /// What the automaton says of one text.
 enum DfaVerdict : int { DFA_NO = 0, DFA_YES = 1, DFA_UNSURE = -1 };
 
-/// Makes the automaton of the program of `prog`, nothing built yet; null
-/// when memory is short. `trusted`: the program equals its copy. An
-/// automaton of an untrusted program, or of one with a node it does not
-/// take, does not run.
+/// How the question is answered for one record, settled when it first
+/// meets the record.
+enum DfaPlan : unsigned char {
+    PLAN_REGEXEC,    // the program differed from its copy: regexec, every time
+    PLAN_BACKTRACK,  // the automaton does not take the program: the backtracker
+    PLAN_AUTOMATON,  // the automaton, on texts the backtracker's stack is sure to hold
+    PLAN_LITERAL,    // the program is one literal run: a search for it
+};
+
+struct StateRec {
+    std::uint32_t set;   // where its threads begin in the set block
+    std::uint32_t len;   // how many
+    std::uint32_t hash;
+};
+
+}  // namespace regengine
+
+/// The automaton of one program, and how its question is answered.
+struct regdfa {
+    regengine::DfaPlan plan;
+    std::size_t plen;
+    // Made once, in proportion to the program, as its side tables are.
+    unsigned char* kind;    // per program byte: what thread waits there
+    std::uint16_t* follow;  // per thread: the node a match goes on at after it, or 0
+    std::size_t pushers;    // nodes that may push a frame in one visit
+    std::size_t literal;    // PLAN_LITERAL: the run's offset in the program,
+    std::size_t literallen; // its length,
+    std::size_t pivot;      // and the place of the character searched for
+    int classes;
+    unsigned char classof[256];
+    unsigned char rep[256];  // a byte of each class
+    std::uint32_t epoch;     // hooks.regdfaepoch when last flushed
+    std::int32_t initial;    // the row of the state at the start of the text, or a TRANS_ code
+    // One block for the states: rows of transitions, records, hash slots.
+    char* block;
+    std::int32_t* trans;
+    regengine::StateRec* states;
+    std::uint32_t* slots;  // 1 + a state's number, or 0
+    std::size_t statecap, nstates, slotcap;
+    std::uint16_t* sets;  // the threads of every state
+    std::size_t setcap, setused;
+    std::size_t bytes;    // both blocks: what the caps bound
+};
+
+namespace regengine {
+
+/// Makes the automaton of the program of `prog`, nothing built yet, and
+/// settles its plan; null when memory is short. `trusted`: the program
+/// equals its copy.
 regdfa* regdfamake(const regexp* prog, bool trusted);
-bool regdfatrusted(const regdfa* dfa);
-bool regdfaruns(const regdfa* dfa);
-/// Whether the program of `prog`, whose running automaton `dfa` is, matches
-/// anywhere in `string`. `*stop` is set to where the reading stopped: at
-/// the text's 0 when the text was read to its end.
+/// Whether the program of `prog`, whose automaton `dfa` is (PLAN_AUTOMATON),
+/// matches anywhere in `string`. `*stop` is set to where the reading
+/// stopped: at the text's 0 when the text was read to its end.
 DfaVerdict regdfarun(regdfa* dfa, const regexp* prog, const char* string, const char** stop);
-/// The program's nodes that may push a frame on the backtracking stack in
-/// one visit (choices, repeats, group boundaries), counted when `dfa` was
-/// made for a program it runs.
-std::size_t regdfapushers(const regdfa* dfa);
 
 /// What the automata and the question did since the last regsetdfa.
 extern RegDfaCounts dfacounts;

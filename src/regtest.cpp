@@ -47,17 +47,34 @@ bool shallowlength(std::size_t pushers, std::size_t& longest) {
     return true;
 }
 
+// Whether the literal run of `prog` occurs in `string`. The scan looks for
+// the literal's last character other than a blank, which in a flag list
+// ("V32", "XA") is far rarer than the blank that opens each flag, and
+// compares around it.
+bool hasliteral(const regexp* prog, const char* string, const regdfa* dfa) {
+    const char* lit = prog->program + dfa->literal;
+    std::size_t pivot = dfa->pivot;
+    for (const char* c = std::strchr(string, lit[pivot]); c != nullptr; c = std::strchr(c + 1, lit[pivot])) {
+        if (static_cast<std::size_t>(c - string) >= pivot && std::strncmp(c - pivot, lit, dfa->literallen) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
 bool copyintact(regexp* prog) {
     RegSide* side = regsideof(prog);
     return std::memcmp(regsidearray<char>(side, side->copy), prog->program, prog->regplen) == 0;
 }
 
-int regtestsound(regexp* prog, const char* string, regdfa* dfa) {
+// The automaton's answer where it must be the backtracker's; the
+// backtracker's elsewhere.
+int regtestautomaton(regexp* prog, const char* string, regdfa* dfa) {
+    // As in regexec: a text without the literal every match holds is no match.
+    if (prog->regmust != nullptr && !regmusthere(prog, string)) return 0;
     RegSide* side = regsidetrusted(prog);
     std::size_t longest;
-    if (!regdfaruns(dfa) || !shallowlength(regdfapushers(dfa), longest)) {
-        return regbacktracksearch(prog, string, side, true);
-    }
+    if (!shallowlength(dfa->pushers, longest)) return regbacktracksearch(prog, string, side, true);
     const char* stop;
     DfaVerdict verdict = regdfarun(dfa, prog, string, &stop);
     if (!textwithin(string, stop, longest)) {
@@ -72,15 +89,26 @@ int regtestsound(regexp* prog, const char* string, regdfa* dfa) {
     return regbacktracksearch(prog, string, side, false);
 }
 
+// The question on a record whose plan is settled.
+int regtestplanned(regexp* prog, const char* string, regdfa* dfa) {
+    switch (dfa->plan) {
+    case PLAN_LITERAL: return hasliteral(prog, string, dfa);  // regexec's search too: no frame
+    case PLAN_AUTOMATON: return regtestautomaton(prog, string, dfa);
+    case PLAN_BACKTRACK:
+        if (prog->regmust != nullptr && !regmusthere(prog, string)) return 0;
+        return regbacktracksearch(prog, string, regsidetrusted(prog), true);
+    default: return regexec(prog, string);
+    }
+}
+
 }  // namespace
 
 int regtest(regexp* prog, const char* string, regdfa** cache) {
+    if (*cache != nullptr && string != nullptr) return regtestplanned(prog, string, *cache);
     bool sound = prog != nullptr && string != nullptr &&
                  static_cast<unsigned char>(prog->program[0]) == PROGRAM_MARK && prog->regside;
     if (!sound) return regexec(prog, string);
-    if (*cache == nullptr) *cache = regdfamake(prog, copyintact(prog));
-    if (*cache == nullptr || !regdfatrusted(*cache)) return regexec(prog, string);
-    // As in regexec: a text without the literal every match holds is no match.
-    if (prog->regmust != nullptr && !regmusthere(prog, string)) return 0;
-    return regtestsound(prog, string, *cache);
+    *cache = regdfamake(prog, copyintact(prog));
+    if (*cache == nullptr) return regexec(prog, string);
+    return regtestplanned(prog, string, *cache);
 }
