@@ -32,10 +32,6 @@ enum ThreadKind : unsigned char {
     KIND_END,        // a $: holds only at the end of the text
 };
 
-// Transition entries: the row of the next state, or one of these.
-constexpr std::int32_t TRANS_UNKNOWN = -1;  // not built yet
-constexpr std::int32_t TRANS_YES = -2;      // a match ends here
-constexpr std::int32_t TRANS_NO = -3;       // no match can come any more
 
 
 // ---- Kept from call to call -------------------------------------------------
@@ -514,29 +510,17 @@ regdfa* regengine::regdfamake(const regexp* prog, bool trusted) {
     return d;
 }
 
-regengine::DfaVerdict regengine::regdfarun(regdfa* d, const regexp* prog, const char* string, const char** stop) {
-    if (d->epoch != hooks.regdfaepoch) {
-        regrelease(d);
-        regflush(d);
-    }
-    const char* p = prog->program;
-    auto s = reinterpret_cast<const unsigned char*>(string);
-    std::int32_t row = d->initial;
-    if (row == TRANS_UNKNOWN) row = d->initial = regmakeinitial(d, p);
-    while (row >= 0) {
-        std::int32_t next;
-        const std::int32_t* trans = d->trans;
-        while ((next = trans[row + d->classof[*s]]) >= 0) {
-            row = next;
-            s++;
-        }
-        if (next == TRANS_UNKNOWN) next = regmaketransition(d, p, row, d->classof[*s]);
-        if (next >= 0) s++;
-        row = next;
-    }
-    *stop = reinterpret_cast<const char*>(s);
-    if (row == TRANS_UNKNOWN) return DFA_UNSURE;
-    return row == TRANS_YES ? DFA_YES : DFA_NO;
+void regengine::regdfarenew(regdfa* dfa) {
+    regrelease(dfa);
+    regflush(dfa);
+}
+
+std::int32_t regengine::regdfastart(regdfa* dfa, const regexp* prog) {
+    return dfa->initial = regmakeinitial(dfa, prog->program);
+}
+
+std::int32_t regengine::regdfastep(regdfa* dfa, const regexp* prog, std::int32_t row, int k) {
+    return regmaketransition(dfa, prog->program, row, k);
 }
 
 void regdfafree(regdfa* dfa) {

@@ -41,6 +41,11 @@ enum DfaPlan : unsigned char {
     PLAN_LITERAL,    // the program is one literal run: a search for it
 };
 
+// Transition entries: the row of the next state, or one of these.
+constexpr std::int32_t TRANS_UNKNOWN = -1;  // not built yet
+constexpr std::int32_t TRANS_YES = -2;      // a match ends here
+constexpr std::int32_t TRANS_NO = -3;       // no match can come any more
+
 struct StateRec {
     std::uint32_t set;   // where its threads begin in the set block
     std::uint32_t len;   // how many
@@ -57,6 +62,9 @@ struct regdfa {
     unsigned char* kind;    // per program byte: what thread waits there
     std::uint16_t* follow;  // per thread: the node a match goes on at after it, or 0
     std::size_t pushers;    // nodes that may push a frame in one visit
+    std::size_t stackcap;   // the stack cap that `longest` was worked out for (0: none yet)
+    std::size_t longest;    // the longest text the backtracker's stack is sure to hold
+    bool shallow;           // false: not even the empty text
     std::size_t literal;    // PLAN_LITERAL: the run's offset in the program,
     std::size_t literallen; // its length,
     std::size_t pivot;      // and the place of the character searched for
@@ -82,10 +90,39 @@ namespace regengine {
 /// settles its plan; null when memory is short. `trusted`: the program
 /// equals its copy.
 regdfa* regdfamake(const regexp* prog, bool trusted);
+/// Flushes `dfa` and gives back its blocks, after a change of the caps.
+void regdfarenew(regdfa* dfa);
+/// The row of the state at the start of the text, made and kept, or a
+/// TRANS_ code.
+std::int32_t regdfastart(regdfa* dfa, const regexp* prog);
+/// The entry of state `row` for class `k`, made and kept, or a TRANS_ code
+/// (TRANS_UNKNOWN: the state reached cannot be held).
+std::int32_t regdfastep(regdfa* dfa, const regexp* prog, std::int32_t row, int k);
+
 /// Whether the program of `prog`, whose automaton `dfa` is (PLAN_AUTOMATON),
 /// matches anywhere in `string`. `*stop` is set to where the reading
-/// stopped: at the text's 0 when the text was read to its end.
-DfaVerdict regdfarun(regdfa* dfa, const regexp* prog, const char* string, const char** stop);
+/// stopped: at the text's 0 when the text was read to its end. Inline: the
+/// loop over the text is the question's whole cost on the checker's fields.
+inline DfaVerdict regdfarun(regdfa* dfa, const regexp* prog, const char* string, const char** stop) {
+    if (dfa->epoch != hooks.regdfaepoch) regdfarenew(dfa);
+    auto s = reinterpret_cast<const unsigned char*>(string);
+    std::int32_t row = dfa->initial;
+    if (row == TRANS_UNKNOWN) row = regdfastart(dfa, prog);
+    while (row >= 0) {
+        std::int32_t next;
+        const std::int32_t* trans = dfa->trans;
+        while ((next = trans[row + dfa->classof[*s]]) >= 0) {
+            row = next;
+            s++;
+        }
+        if (next == TRANS_UNKNOWN) next = regdfastep(dfa, prog, row, dfa->classof[*s]);
+        if (next >= 0) s++;
+        row = next;
+    }
+    *stop = reinterpret_cast<const char*>(s);
+    if (row == TRANS_UNKNOWN) return DFA_UNSURE;
+    return row == TRANS_YES ? DFA_YES : DFA_NO;
+}
 
 /// What the automata and the question did since the last regsetdfa.
 extern RegDfaCounts dfacounts;

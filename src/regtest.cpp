@@ -39,12 +39,17 @@ bool textwithin(const char* string, const char* stop, std::size_t longest) {
 }
 
 // The longest text on which the backtracker cannot run out of stack, as
-// (L + 1) * P + L <= cap; false when not even the empty text is safe.
-bool shallowlength(std::size_t pushers, std::size_t& longest) {
+// (L + 1) * P + L <= cap; false when not even the empty text is safe. Kept
+// with the automaton for the cap it was worked out for.
+bool shallowlength(regdfa* dfa, std::size_t& longest) {
     std::size_t cap = hooks.regstacklimit;
-    if (cap < pushers) return false;
-    longest = (cap - pushers) / (pushers + 1);
-    return true;
+    if (dfa->stackcap != cap) {
+        dfa->stackcap = cap;
+        dfa->shallow = cap >= dfa->pushers;
+        dfa->longest = dfa->shallow ? (cap - dfa->pushers) / (dfa->pushers + 1) : 0;
+    }
+    longest = dfa->longest;
+    return dfa->shallow;
 }
 
 // Whether the literal run of `prog` occurs in `string`. The scan looks for
@@ -74,7 +79,7 @@ int regtestautomaton(regexp* prog, const char* string, regdfa* dfa) {
     if (prog->regmust != nullptr && !regmusthere(prog, string)) return 0;
     RegSide* side = regsidetrusted(prog);
     std::size_t longest;
-    if (!shallowlength(dfa->pushers, longest)) return regbacktracksearch(prog, string, side, true);
+    if (!shallowlength(dfa, longest)) return regbacktracksearch(prog, string, side, true);
     const char* stop;
     DfaVerdict verdict = regdfarun(dfa, prog, string, &stop);
     if (!textwithin(string, stop, longest)) {
