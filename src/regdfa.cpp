@@ -139,6 +139,24 @@ std::size_t literalrun(const char* prog) {
     return 1 + 2 * NODE_HEADER;
 }
 
+// The offset of the longest literal that stands in the sequence of the
+// program's only alternative, which every match passes through (as the
+// compiler's regmust, for every program), or 0.
+std::size_t requiredliteral(const char* prog) {
+    const char* next = regnextnode(prog + 1);
+    if (next == nullptr || regop(next) != OP_MATCHED) return 0;
+    std::size_t best = 0, bestlen = 0;
+    for (const char* p = regopnd(prog + 1); p != nullptr; p = regnextnode(p)) {
+        if (regop(p) != OP_LITERAL) continue;
+        std::size_t len = std::strlen(regopnd(p));
+        if (len > bestlen) {
+            best = static_cast<std::size_t>(regopnd(p) - prog);
+            bestlen = len;
+        }
+    }
+    return best;
+}
+
 bool markprogram(regdfa* d, const char* prog) {
     d->kind[0] = KIND_MARK;
     bool operand = false;
@@ -499,9 +517,8 @@ regdfa* regengine::regdfamake(const regexp* prog, bool trusted) {
         return d;
     }
     makeclasses(d, prog->program);
-    d->plan = PLAN_AUTOMATON;
-    if (std::size_t lit = literalrun(prog->program)) {
-        d->plan = PLAN_LITERAL;
+    d->plan = literalrun(prog->program) != 0 ? PLAN_LITERAL : PLAN_AUTOMATON;
+    if (std::size_t lit = requiredliteral(prog->program)) {
         d->literal = lit;
         d->literallen = std::strlen(prog->program + lit);
         d->pivot = d->literallen - 1;  // the last character other than a blank

@@ -65,7 +65,8 @@ struct regdfa {
     std::size_t stackcap;   // the stack cap that `longest` was worked out for (0: none yet)
     std::size_t longest;    // the longest text the backtracker's stack is sure to hold
     bool shallow;           // false: not even the empty text
-    std::size_t literal;    // PLAN_LITERAL: the run's offset in the program,
+    std::size_t literal;    // a literal every match holds (PLAN_LITERAL: the whole
+                            // program): its offset in the program, or 0,
     std::size_t literallen; // its length,
     std::size_t pivot;      // and the place of the character searched for
     int classes;

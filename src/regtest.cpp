@@ -52,7 +52,8 @@ bool shallowlength(regdfa* dfa, std::size_t& longest) {
     return dfa->shallow;
 }
 
-// Whether the literal run of `prog` occurs in `string`. The scan looks for
+// Whether the literal that the automaton of `prog` keeps (the whole of a
+// one-literal program, or one that every match holds) occurs in `string`. The scan looks for
 // the literal's last character other than a blank, which in a flag list
 // ("V32", "XA") is far rarer than the blank that opens each flag, and
 // compares around it.
@@ -80,6 +81,13 @@ int regtestautomaton(regexp* prog, const char* string, regdfa* dfa) {
     RegSide* side = regsidetrusted(prog);
     std::size_t longest;
     if (!shallowlength(dfa, longest)) return regbacktracksearch(prog, string, side, true);
+    // A text without the literal that every match holds is no match; but
+    // only where the backtracker, which may not look for it, cannot run out
+    // of stack while it finds that out.
+    if (dfa->literal != 0 && !hasliteral(prog, string, dfa) && textwithin(string, string, longest)) {
+        dfacounts.answers++;
+        return 0;
+    }
     const char* stop;
     DfaVerdict verdict = regdfarun(dfa, prog, string, &stop);
     if (!textwithin(string, stop, longest)) {
