@@ -32,6 +32,7 @@
 #include <unistd.h>
 
 #include "regexp.h"
+#include "regprog.h"
 
 #ifdef ORVEK_HAVE_PCRE2
 #define PCRE2_CODE_UNIT_WIDTH 8
@@ -569,6 +570,10 @@ int main(int argc, char** argv) {
 #endif
     registerEngine<StdRegex>(ws);
     for (const std::string& d : g_disagree) std::printf("  left out: %s\n", d.c_str());
+    RegDfaCounts dfa = regdfacounts();
+    std::printf("Our automata after one pass of every workload: %ld states made, %ld flushes, at most %zu bytes"
+                " held; %ld questions answered by them, %ld given back\n",
+                dfa.states, dfa.flushes, dfa.peak, dfa.answers, dfa.unsure);
     std::fflush(stdout);
     if (agreeOnly) return g_disagree.empty() ? 0 : 1;
 

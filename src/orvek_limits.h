@@ -117,11 +117,13 @@ constexpr int ENTRY_LITERAL_HOPS = 8;
 // holds the few hundred states the checker's largest patterns reach on real
 // lists; a fuller one is flushed and built again from the text at hand.
 constexpr std::size_t DFA_PROGRAM_LIMIT = std::size_t{64} << 10;
-// Every automaton together (1 MB): past it an automaton is flushed instead
-// of grown, so that the peak memory of a run never grows with its input.
-constexpr std::size_t DFA_TOTAL_LIMIT = std::size_t{1} << 20;
-// States a new automaton makes room for at first: the field patterns need
-// no more, and growth doubles from there.
-constexpr std::size_t DFA_INITIAL_STATES = 8;
+// Every automaton together (512 KB, with the parts made once per program):
+// past it an automaton is flushed instead of grown, and a program tested
+// for the first time gets none, so the memory that the automata add to a
+// run never grows with its input, whichever patterns it reaches.
+constexpr std::size_t DFA_TOTAL_LIMIT = std::size_t{512} << 10;
+// States a new automaton makes room for at first: an anchored field pattern
+// needs no more, and growth doubles from there.
+constexpr std::size_t DFA_INITIAL_STATES = 4;
 
 #endif

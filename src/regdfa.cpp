@@ -32,8 +32,6 @@ enum ThreadKind : unsigned char {
     KIND_END,        // a $: holds only at the end of the text
 };
 
-
-
 // ---- Kept from call to call -------------------------------------------------
 
 // The working sets of one state's construction, sized for the longest
@@ -49,12 +47,8 @@ struct Scratch {
 };
 
 Scratch scratch;
-std::size_t totalbytes = 0;  // the blocks of every automaton together
-
-}  // namespace
-
-
-namespace {
+std::size_t totalbytes = 0;       // everything every automaton holds
+std::size_t blockbytestotal = 0;  // their blocks of states alone
 
 // ---- Reading the program ----------------------------------------------------
 
@@ -203,7 +197,13 @@ void makeclasses(regdfa* d, const char* prog) {
         default: break;
         }
     }
-    for (unsigned c = 256; c-- > 0;) d->rep[d->classof[c]] = static_cast<unsigned char>(c);
+}
+
+// A byte of class `k`: any of them stands for all, as no node tells them apart.
+unsigned char firstofclass(const regdfa* d, int k) {
+    unsigned c = 0;
+    while (d->classof[c] != k) c++;
+    return static_cast<unsigned char>(c);
 }
 
 // ---- Memory -----------------------------------------------------------------
@@ -216,15 +216,21 @@ std::size_t blockbytes(const regdfa* d, std::size_t states) {
            slotsfor(states) * sizeof(std::uint32_t);
 }
 
-// Whether `d` may hold `bytes` in all, within its own cap and the total one.
+// The part of an automaton made once, in proportion to its program.
+std::size_t fixedbytes(std::size_t plen) { return plen * (1 + sizeof(std::uint16_t)); }
+
+// Whether `d` may hold `bytes` in its blocks, within its own cap and, with
+// everything else all automata hold, the total one.
 bool allowed(const regdfa* d, std::size_t bytes) {
     return bytes <= hooks.regdfalimit && totalbytes - d->bytes + bytes <= DFA_TOTAL_LIMIT;
 }
 
 void account(regdfa* d, std::size_t bytes) {
     totalbytes = totalbytes - d->bytes + bytes;
+    blockbytestotal = blockbytestotal - d->bytes + bytes;
     d->bytes = bytes;
-    dfacounts.peak = std::max(dfacounts.peak, totalbytes);
+    dfacounts.peak = std::max(dfacounts.peak, blockbytestotal);
+    dfacounts.held = totalbytes;
 }
 
 std::uint32_t hashof(const std::uint16_t* set, std::size_t len) {
@@ -480,7 +486,7 @@ std::int32_t regmaketransition(regdfa* d, const char* prog, std::int32_t row, in
         }
         to = b.accept ? TRANS_YES : TRANS_NO;
     } else {
-        unsigned char c = d->rep[k];
+        unsigned char c = firstofclass(d, k);
         for (std::size_t i = 0; i < rec.len && !b.accept; i++) {
             if (threadtakes(d, prog, set[i], c)) b.advance(set[i]);
         }
@@ -497,6 +503,38 @@ std::int32_t regmaketransition(regdfa* d, const char* prog, std::int32_t row, in
     return to;
 }
 
+// Works out the threads and byte classes of a program the automaton takes;
+// false, with nothing kept, for any other.
+bool regprepare(regdfa* d, const char* prog) {
+    std::size_t fixed = fixedbytes(d->plen);
+    if (totalbytes + fixed > DFA_TOTAL_LIMIT || !regscratchfor(d->plen)) return false;
+    // One block: follow first, where malloc's alignment suits it, then kind.
+    d->follow = static_cast<std::uint16_t*>(std::calloc(fixed, 1));
+    if (d->follow == nullptr) return false;
+    d->kind = reinterpret_cast<unsigned char*>(d->follow + d->plen);
+    if (!markprogram(d, prog)) {
+        std::free(d->follow);
+        d->kind = nullptr;
+        d->follow = nullptr;
+        return false;
+    }
+    makeclasses(d, prog);
+    totalbytes += fixed;
+    dfacounts.held = totalbytes;
+    return true;
+}
+
+// The literal the plan searches for: the last character other than a blank
+// is the one looked for.
+void regkeepliteral(regdfa* d, const char* prog) {
+    std::size_t lit = requiredliteral(prog);
+    if (lit == 0) return;
+    d->literal = lit;
+    d->literallen = std::strlen(prog + lit);
+    d->pivot = d->literallen - 1;
+    while (d->pivot > 0 && prog[lit + d->pivot] == ' ') d->pivot--;
+}
+
 }  // namespace
 
 regdfa* regengine::regdfamake(const regexp* prog, bool trusted) {
@@ -506,24 +544,15 @@ regdfa* regengine::regdfamake(const regexp* prog, bool trusted) {
     d->plan = trusted ? PLAN_BACKTRACK : PLAN_REGEXEC;
     d->initial = TRANS_UNKNOWN;
     d->epoch = hooks.regdfaepoch;
-    if (!trusted || !regscratchfor(d->plen)) return d;
-    d->kind = static_cast<unsigned char*>(std::calloc(d->plen, 1));
-    d->follow = static_cast<std::uint16_t*>(std::calloc(d->plen, sizeof(std::uint16_t)));
-    if (d->kind == nullptr || d->follow == nullptr || !markprogram(d, prog->program)) {
-        std::free(d->kind);
-        std::free(d->follow);
-        d->kind = nullptr;
-        d->follow = nullptr;
+    if (!trusted) return d;
+    if (literalrun(prog->program) != 0) {
+        d->plan = PLAN_LITERAL;
+    } else if (regprepare(d, prog->program)) {
+        d->plan = PLAN_AUTOMATON;
+    } else {
         return d;
     }
-    makeclasses(d, prog->program);
-    d->plan = literalrun(prog->program) != 0 ? PLAN_LITERAL : PLAN_AUTOMATON;
-    if (std::size_t lit = requiredliteral(prog->program)) {
-        d->literal = lit;
-        d->literallen = std::strlen(prog->program + lit);
-        d->pivot = d->literallen - 1;  // the last character other than a blank
-        while (d->pivot > 0 && prog->program[lit + d->pivot] == ' ') d->pivot--;
-    }
+    regkeepliteral(d, prog->program);
     return d;
 }
 
@@ -543,7 +572,10 @@ std::int32_t regengine::regdfastep(regdfa* dfa, const regexp* prog, std::int32_t
 void regdfafree(regdfa* dfa) {
     if (dfa == nullptr) return;
     regrelease(dfa);
-    std::free(dfa->kind);
+    if (dfa->follow != nullptr) {
+        totalbytes -= fixedbytes(dfa->plen);
+        dfacounts.held = totalbytes;
+    }
     std::free(dfa->follow);
     std::free(dfa);
 }
@@ -552,7 +584,8 @@ void regsetdfa(std::size_t bytes) {
     hooks.regdfalimit = bytes == 0 ? DFA_PROGRAM_LIMIT : bytes;
     hooks.regdfaepoch++;
     dfacounts = RegDfaCounts{};
-    dfacounts.peak = totalbytes;
+    dfacounts.peak = blockbytestotal;
+    dfacounts.held = totalbytes;
 }
 
 RegDfaCounts regdfacounts() { return dfacounts; }

@@ -59,8 +59,8 @@ struct regdfa {
     regengine::DfaPlan plan;
     std::size_t plen;
     // Made once, in proportion to the program, as its side tables are.
-    unsigned char* kind;    // per program byte: what thread waits there
-    std::uint16_t* follow;  // per thread: the node a match goes on at after it, or 0
+    std::uint16_t* follow;  // per thread: the node a match goes on at after it, or 0;
+    unsigned char* kind;    // per program byte: what thread waits there (in follow's block)
     std::size_t pushers;    // nodes that may push a frame in one visit
     std::size_t stackcap;   // the stack cap that `longest` was worked out for (0: none yet)
     std::size_t longest;    // the longest text the backtracker's stack is sure to hold
@@ -71,7 +71,6 @@ struct regdfa {
     std::size_t pivot;      // and the place of the character searched for
     int classes;
     unsigned char classof[256];
-    unsigned char rep[256];  // a byte of each class
     std::uint32_t epoch;     // hooks.regdfaepoch when last flushed
     std::int32_t initial;    // the row of the state at the start of the text, or a TRANS_ code
     // One block for the states: rows of transitions, records, hash slots.

@@ -120,7 +120,8 @@ struct RegDfaCounts {
     long deep;     // questions on texts where the backtracker might run out of stack
     long flushes;  // automata flushed to make room
     long states;   // states made
-    std::size_t peak;  // the most bytes all automata held at once (their blocks)
+    std::size_t peak;  // the most bytes all automata held at once in their blocks of states
+    std::size_t held;  // what all automata hold now, with their parts made once per program
 };
 /// Caps each program's automaton at `bytes` (0: the default), flushes every
 /// automaton at its next use (releasing its blocks) and clears the counts.

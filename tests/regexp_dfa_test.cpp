@@ -39,12 +39,12 @@ struct Setting {
     Count deep;               // texts too long for the stack cap
 };
 
-// A budget of 300 bytes holds a few states of the small programs and none of
+// A budget of 150 bytes holds a few states of the small programs and none of
 // the larger ones; 1 byte holds none at all, and the automaton answers only
 // where its first state already decides (an empty match at the start).
 const Setting kSettings[] = {
     {"default budget", 0, 0, Count::some, Count::none, Count::none, Count::none},
-    {"a budget of a few states", 300, 0, Count::some, Count::some, Count::some, Count::none},
+    {"a budget of a few states", 150, 0, Count::some, Count::some, Count::some, Count::none},
     {"no budget", 1, 0, Count::any, Count::some, Count::some, Count::none},
     {"a stack of 24 frames", 0, 24, Count::any, Count::none, Count::none, Count::some},
 };
@@ -59,6 +59,7 @@ protected:
     void SetUp() override {
         RecordingTest::SetUp();
         regsetdfa(GetParam().dfaBytes);
+        heldBefore = regdfacounts().peak;  // what automata outside the test hold
         regsetstacklimit(GetParam().stackFrames);
         smallStack = GetParam().stackFrames != 0;
     }
@@ -77,9 +78,10 @@ protected:
         EXPECT_TRUE(counted("given back", c.unsure, s.unsure));
         EXPECT_TRUE(counted("too deep", c.deep, s.deep));
         std::size_t cap = s.dfaBytes == 0 ? DFA_PROGRAM_LIMIT : s.dfaBytes;
-        EXPECT_LE(c.peak, std::min(cap * programsAlive, DFA_TOTAL_LIMIT));
+        EXPECT_LE(c.peak, std::min(heldBefore + cap * programsAlive, DFA_TOTAL_LIMIT));
     }
 
+    std::size_t heldBefore = 0;
     std::size_t programsAlive = 1;  // automata alive at once in the test
 };
 
