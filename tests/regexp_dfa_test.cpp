@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -285,6 +286,37 @@ INSTANTIATE_TEST_SUITE_P(Settings, YesNo, testing::ValuesIn(kSettings),
                              }
                              return name;
                          });
+
+// ---- Many programs --------------------------------------------------------------
+
+class YesNoMany : public RecordingTest {};
+
+// Thousands of programs, as a configuration's network rules are, each asked
+// while all are alive: the automata together stay within the total cap, the
+// programs that first come past it answer all the same (the backtracker
+// does), and everything is given back with the records.
+TEST_F(YesNoMany, AutomataStayWithinTheTotalCap) {
+    regsetdfa(0);
+    const std::size_t heldBefore = regdfacounts().held;
+    const char* texts[] = {"1209555", "15591", "", "2121", "9"};
+    std::vector<std::unique_ptr<Question>> questions;
+    long asked = 0;
+    for (int n = 0; n < 3000; n++) {
+        std::string pattern = "^((1" + std::to_string(n) + ")|(2" + std::to_string(n % 97) + "[0-9]+))";
+        questions.push_back(std::make_unique<Question>(pattern));
+        ASSERT_NE(questions.back()->r, nullptr);
+        for (const char* text : texts) {
+            ASSERT_TRUE(sameAsBacktracker(*questions.back(), pattern, text));
+            asked++;
+        }
+    }
+    RegDfaCounts c = regdfacounts();
+    EXPECT_LE(c.held, DFA_TOTAL_LIMIT);
+    EXPECT_GT(c.answers, 0);
+    EXPECT_LT(c.answers, asked) << "the cap was never reached";
+    questions.clear();
+    EXPECT_EQ(regdfacounts().held, heldBefore);
+}
 
 // ---- Records that are not as compiled -------------------------------------------
 
