@@ -59,11 +59,13 @@ bool shallowlength(regdfa* dfa, std::size_t& longest) {
 // compares around it.
 bool hasliteral(const regexp* prog, const char* string, const regdfa* dfa) {
     const char* lit = prog->program + dfa->literal;
-    std::size_t pivot = dfa->pivot;
+    const std::size_t pivot = dfa->pivot, len = dfa->literallen;
     for (const char* c = std::strchr(string, lit[pivot]); c != nullptr; c = std::strchr(c + 1, lit[pivot])) {
-        if (static_cast<std::size_t>(c - string) >= pivot && std::strncmp(c - pivot, lit, dfa->literallen) == 0) {
-            return true;
-        }
+        if (static_cast<std::size_t>(c - string) < pivot) continue;
+        const char* at = c - pivot;
+        std::size_t i = 0;
+        while (i < len && at[i] == lit[i]) i++;  // stops at the text's 0, which no literal holds
+        if (i == len) return true;
     }
     return false;
 }
