@@ -103,19 +103,23 @@ std::int32_t regdfastep(regdfa* dfa, const regexp* prog, std::int32_t row, int k
 /// matches anywhere in `string`. `*stop` is set to where the reading
 /// stopped: at the text's 0 when the text was read to its end. Inline: the
 /// loop over the text is the question's whole cost on the checker's fields.
+///
+/// Each step waits for the one before it (the row read gives the next
+/// row), except in a state that stays where it is: there the row is known
+/// in advance and the reads of the characters after it overlap, so such a
+/// run ([^ ]+ in a name, the text between two flags) is read in a loop of
+/// its own.
 inline DfaVerdict regdfarun(regdfa* dfa, const regexp* prog, const char* string, const char** stop) {
     if (dfa->epoch != hooks.regdfaepoch) regdfarenew(dfa);
     auto s = reinterpret_cast<const unsigned char*>(string);
+    const unsigned char* classof = dfa->classof;
     std::int32_t row = dfa->initial;
     if (row == TRANS_UNKNOWN) row = regdfastart(dfa, prog);
     while (row >= 0) {
-        std::int32_t next;
-        const std::int32_t* trans = dfa->trans;
-        while ((next = trans[row + dfa->classof[*s]]) >= 0) {
-            row = next;
-            s++;
-        }
-        if (next == TRANS_UNKNOWN) next = regdfastep(dfa, prog, row, dfa->classof[*s]);
+        const std::int32_t* here = dfa->trans + row;
+        std::int32_t next = here[classof[*s]];
+        while (next == row) next = here[classof[*++s]];
+        if (next == TRANS_UNKNOWN) next = regdfastep(dfa, prog, row, classof[*s]);
         if (next >= 0) s++;
         row = next;
     }
