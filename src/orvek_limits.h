@@ -117,7 +117,7 @@ constexpr int ENTRY_LITERAL_HOPS = 8;
 // holds the few hundred states the checker's largest patterns reach on real
 // lists; a fuller one is flushed and built again from the text at hand.
 constexpr std::size_t DFA_PROGRAM_LIMIT = std::size_t{64} << 10;
-// Every automaton together (512 KB, with the parts made once per program):
+// Every automaton together (512 KB, with what each makes once per program):
 // past it an automaton is flushed instead of grown, and a program tested
 // for the first time gets none, so the memory that the automata add to a
 // run never grows with its input, whichever patterns it reaches.

@@ -470,36 +470,43 @@ std::int32_t regmakeinitial(regdfa* d, const char* prog) {
     return b.accept ? TRANS_YES : regstaterow(d, b.nout, flushed);
 }
 
-// The entry of state `row` for class `k`, worked out and stored; the text's
-// 0 answers whether a $ thread completes there. TRANS_UNKNOWN when the state
-// reached cannot be held.
+// The entry of a state for the text's 0: whether one of its $ threads
+// completes there (with ^ holding in the state at the start of the text).
+std::int32_t regendentry(const regdfa* d, const char* prog, const std::uint16_t* set, std::size_t len) {
+    Builder b{d, prog};
+    bool bol = len > 0 && set[0] == 0;
+    for (std::size_t i = 0; i < len && !b.accept; i++) {
+        if (d->kind[set[i]] == KIND_END) b.visit(d->follow[set[i]], bol, true);
+    }
+    return b.accept ? TRANS_YES : TRANS_NO;
+}
+
+// The state after a character of class `k`: the threads that take it move
+// on, and a new attempt starts after it. Its row, or a TRANS_ code; sets
+// `flushed` when making it flushed the automaton.
+std::int32_t regcharentry(regdfa* d, const char* prog, const std::uint16_t* set, std::size_t len, int k,
+                          bool& flushed) {
+    Builder b{d, prog};
+    unsigned char c = firstofclass(d, k);
+    for (std::size_t i = 0; i < len && !b.accept; i++) {
+        if (threadtakes(d, prog, set[i], c)) b.advance(set[i]);
+    }
+    if (!b.accept) b.visit(1, false, false);
+    if (b.accept) return TRANS_YES;
+    if (b.nout == 0) return TRANS_NO;
+    return regstaterow(d, b.nout, flushed);
+}
+
+// The entry of state `row` for class `k`, worked out and kept. After a
+// flush the row is gone, and only the new state stands.
 std::int32_t regmaketransition(regdfa* d, const char* prog, std::int32_t row, int k) {
     const StateRec rec = d->states[static_cast<std::size_t>(row) / static_cast<std::size_t>(d->classes)];
     const std::uint16_t* set = d->sets + rec.set;
     regnewstamp();
-    Builder b{d, prog};
-    std::int32_t to;
-    if (k == d->classof[0]) {
-        bool bol = rec.len > 0 && set[0] == 0;
-        for (std::size_t i = 0; i < rec.len && !b.accept; i++) {
-            if (d->kind[set[i]] == KIND_END) b.visit(d->follow[set[i]], bol, true);
-        }
-        to = b.accept ? TRANS_YES : TRANS_NO;
-    } else {
-        unsigned char c = firstofclass(d, k);
-        for (std::size_t i = 0; i < rec.len && !b.accept; i++) {
-            if (threadtakes(d, prog, set[i], c)) b.advance(set[i]);
-        }
-        if (!b.accept) b.visit(1, false, false);  // a new attempt starts here
-        if (b.accept) to = TRANS_YES;
-        else if (b.nout == 0) to = TRANS_NO;
-        else {
-            bool flushed = false;
-            to = regstaterow(d, b.nout, flushed);
-            if (flushed) return to;  // the row left is gone; only the new state stands
-        }
-    }
-    d->trans[row + k] = to;
+    bool flushed = false;
+    std::int32_t to = k == d->classof[0] ? regendentry(d, prog, set, rec.len)
+                                         : regcharentry(d, prog, set, rec.len, k, flushed);
+    if (!flushed) d->trans[row + k] = to;
     return to;
 }
 
