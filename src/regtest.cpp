@@ -53,10 +53,10 @@ bool shallowlength(regdfa* dfa, std::size_t& longest) {
 }
 
 // Whether the literal that the automaton of `prog` keeps (the whole of a
-// one-literal program, or one that every match holds) occurs in `string`. The scan looks for
-// the literal's last character other than a blank, which in a flag list
-// ("V32", "XA") is far rarer than the blank that opens each flag, and
-// compares around it.
+// one-literal program, or one that every match holds) occurs in `string`.
+// The scan looks for the literal's last character other than a blank, which
+// in a flag list ("V32", "XA") is far rarer than the blank that opens each
+// flag, and compares around it.
 bool hasliteral(const regexp* prog, const char* string, const regdfa* dfa) {
     const char* lit = prog->program + dfa->literal;
     const std::size_t pivot = dfa->pivot, len = dfa->literallen;

@@ -300,20 +300,17 @@ TEST_F(YesNoMany, AutomataStayWithinTheTotalCap) {
     const std::size_t heldBefore = regdfacounts().held;
     const char* texts[] = {"1209555", "15591", "", "2121", "9"};
     std::vector<std::unique_ptr<Question>> questions;
-    long asked = 0;
-    for (int n = 0; n < 3000; n++) {
+    int pastCap = 0;  // programs made since one went without an automaton
+    for (int n = 0; n < 100000 && pastCap < 100; n++) {
         std::string pattern = "^((1" + std::to_string(n) + ")|(2" + std::to_string(n % 97) + "[0-9]+))";
         questions.push_back(std::make_unique<Question>(pattern));
         ASSERT_NE(questions.back()->r, nullptr);
-        for (const char* text : texts) {
-            ASSERT_TRUE(sameAsBacktracker(*questions.back(), pattern, text));
-            asked++;
-        }
+        long answered = regdfacounts().answers;
+        for (const char* text : texts) ASSERT_TRUE(sameAsBacktracker(*questions.back(), pattern, text));
+        if (pastCap > 0 || regdfacounts().answers == answered) pastCap++;
+        ASSERT_LE(regdfacounts().held, DFA_TOTAL_LIMIT);
     }
-    RegDfaCounts c = regdfacounts();
-    EXPECT_LE(c.held, DFA_TOTAL_LIMIT);
-    EXPECT_GT(c.answers, 0);
-    EXPECT_LT(c.answers, asked) << "the cap was never reached";
+    EXPECT_EQ(pastCap, 100) << "the cap was never reached";
     questions.clear();
     EXPECT_EQ(regdfacounts().held, heldBefore);
 }
