@@ -1,7 +1,9 @@
 // The pattern engine: a compiler that turns a pattern text into a compact node
-// program (regcomp), a backtracking matcher (regexec), and RegExp, the
-// reference-counted handle through which the rest of the checker builds and
-// tests patterns. Errors go to one installed error function (regerror).
+// program (regcomp), a backtracking matcher (regexec), the yes/no question
+// (regtest), answered by an automaton where its answer must be the
+// matcher's, and RegExp, the reference-counted handle through which the rest
+// of the checker builds and tests patterns. Errors go to one installed error
+// function (regerror).
 //
 // The engine is not reentrant: one compile or one match runs at a time, and
 // the error function must not start another. The program format and the
