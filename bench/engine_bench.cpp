@@ -32,6 +32,7 @@
 #include <unistd.h>
 
 #include "regexp.h"
+#include "regprog.h"
 
 #ifdef ORVEK_HAVE_PCRE2
 #define PCRE2_CODE_UNIT_WIDTH 8
@@ -308,17 +309,25 @@ std::string translate(const std::string& p) {
 
 // ---- Engines ----------------------------------------------------------------------
 
+// Through the handle, as the checker asks: RegExp::test, the yes/no question.
 struct Ours {
     static constexpr const char* name = "orvek";
-    std::vector<regexp*> res;
+    std::vector<std::unique_ptr<RegExp>> res;
+    bool good = true;
     explicit Ours(const std::vector<std::string>& ps) {
-        for (const auto& p : ps) res.push_back(regcomp(p.c_str()));
+        set_regerror_func(noteError);
+        for (const auto& p : ps) {
+            compileFailed = false;
+            res.push_back(std::make_unique<RegExp>(p.c_str()));
+            if (compileFailed) good = false;
+        }
+        set_regerror_func(nullptr);
     }
-    ~Ours() {
-        for (regexp* r : res) std::free(r);
-    }
-    bool ok() const { return std::find(res.begin(), res.end(), nullptr) == res.end(); }
-    bool match(int i, const std::string& t) { return regexec(res[i], t.c_str()) == 1; }
+    bool ok() const { return good; }
+    bool match(int i, const std::string& t) { return res[static_cast<size_t>(i)]->test(t.c_str()) == 1; }
+
+    static inline bool compileFailed = false;
+    static void noteError(char*) { compileFailed = true; }
 };
 
 #ifdef ORVEK_HAVE_PCRE2
@@ -507,8 +516,11 @@ public:
             std::printf("target: %s: %s %.2f, needs %.2f or more: %s\n", what, engine, ratio, atLeast,
                         ratio >= atLeast ? "met" : "missed");
         };
+        // The workload as a whole faster than every other engine, the JIT included.
         target("pcre2", 1.0, "faster than the PCRE2 interpreter");
-        target("pcre2-jit", 0.5, "within 2x of PCRE2 JIT");
+        target("pcre2-jit", 1.0, "faster than PCRE2 JIT");
+        target("re2", 1.0, "faster than RE2");
+        target("std::regex", 1.0, "faster than std::regex");
     }
 
 private:
@@ -558,6 +570,10 @@ int main(int argc, char** argv) {
 #endif
     registerEngine<StdRegex>(ws);
     for (const std::string& d : g_disagree) std::printf("  left out: %s\n", d.c_str());
+    RegDfaCounts dfa = regdfacounts();
+    std::printf("Our automata after one pass of every workload: %ld states made, %ld flushes, at most %zu bytes"
+                " held; %ld questions answered by them, %ld given back\n",
+                dfa.states, dfa.flushes, dfa.peak, dfa.answers, dfa.unsure);
     std::fflush(stdout);
     if (agreeOnly) return g_disagree.empty() ? 0 : 1;
 

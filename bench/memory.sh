@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
-# Shows with GNU time (/usr/bin/time -v) that the peak memory of build/orvek is
-# the same for 1,000 and for 1,000,000 input lines: the checker keeps one line
-# at a time, and the configuration, the same for both runs, is all it holds.
+# Shows with GNU time (/usr/bin/time -v) that the peak memory of build/orvek
+# hardly depends on the input: the checker keeps one line at a time, and the
+# configuration, the same for both runs, is all it holds, with the automata
+# of the pattern engine, which grow as the input reaches them but never past
+# their total cap (DFA_TOTAL_LIMIT in src/orvek_limits.h). The target: the
+# medians for 1,000 and 1,000,000 lines within 1 MB of each other.
 #
 #   bash bench/memory.sh            # 7 runs of each size
 #   RUNS=9 bash bench/memory.sh
@@ -42,4 +45,5 @@ for lines in 1000 1000000; do
   medians+=("$median")
 done
 awk -v a="${medians[0]}" -v b="${medians[1]}" \
-  'BEGIN { printf "difference of the medians: %+d KB (%+.1f%%)\n", b - a, 100 * (b - a) / a }'
+  'BEGIN { d = b - a; printf "difference of the medians: %+d KB (%+.1f%%): %s\n", d, 100 * d / a,
+           (d < 1024 && d > -1024) ? "within 1 MB" : "more than 1 MB apart" }'

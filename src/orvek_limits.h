@@ -134,5 +134,17 @@ constexpr int MAX_ANALYSIS_PASSES = 1000;
 // Nodes that consume nothing looked through for an alternative's entry
 // literal; a deeper one is not used, which costs only speed.
 constexpr int ENTRY_LITERAL_HOPS = 8;
+// One program's automaton (its states' transitions and thread sets): 64 KB
+// holds the few hundred states the checker's largest patterns reach on real
+// lists; a fuller one is flushed and built again from the text at hand.
+constexpr std::size_t DFA_PROGRAM_LIMIT = std::size_t{64} << 10;
+// Every automaton together (512 KB, with what each makes once per program):
+// past it an automaton is flushed instead of grown, and a program tested
+// for the first time gets none, so the memory that the automata add to a
+// run never grows with its input, whichever patterns it reaches.
+constexpr std::size_t DFA_TOTAL_LIMIT = std::size_t{512} << 10;
+// States a new automaton makes room for at first: an anchored field pattern
+// needs no more, and growth doubles from there.
+constexpr std::size_t DFA_INITIAL_STATES = 4;
 
 #endif

@@ -115,6 +115,10 @@ const char* regstring(const char* p) {
 
 bool reginset(const char* members, char c) { return std::strchr(members, c) != nullptr; }
 
+bool isgroupop(int op) {
+    return (op > OP_GROUP_OPEN && op < OP_GROUP_CLOSE) || (op > OP_GROUP_CLOSE && op < OP_GROUP_CLOSE + NSUBEXP);
+}
+
 bool islastchoice(const char* c) {
     const char* next = regfollow<false>(c);
     return next == nullptr || regop(next) != OP_CHOICE;
@@ -341,7 +345,9 @@ Step regstep(const char*& scan) {
         break;
     }
     default:
-        if (op > OP_GROUP_OPEN && op < OP_GROUP_CLOSE) {
+        if (!match.regpositions && isgroupop(op)) {
+            break;  // nothing is recorded, so the boundary needs no frame
+        } else if (op > OP_GROUP_OPEN && op < OP_GROUP_CLOSE) {
             if (!regpushgroup(FRAME_OPEN, op - OP_GROUP_OPEN)) return STEP_ABANDON;
         } else if (op > OP_GROUP_CLOSE && op < OP_GROUP_CLOSE + NSUBEXP) {
             if (!regpushgroup(FRAME_CLOSE, op - OP_GROUP_CLOSE)) return STEP_ABANDON;
@@ -426,7 +432,7 @@ int regmatch(const char* start) {
         case STEP_ON:
             continue;
         case STEP_MATCH:
-            regrecordgroups();
+            if (match.regpositions) regrecordgroups();
             match.regsp = 0;
             return 1;
         case STEP_ABANDON:
@@ -449,7 +455,7 @@ template <bool Checked>
 [[gnu::noinline]] int regattempt(regexp* prog, const char* string) {
     match.reginput = string;
     int result = regmatch<Checked>(prog->program + 1);
-    if (result == 1) {
+    if (result == 1 && match.regpositions) {
         prog->startp[0] = const_cast<char*>(string);
         prog->endp[0] = const_cast<char*>(match.reginput);
     }
@@ -468,16 +474,6 @@ int regtry(regexp* prog, const char* string) {
     return regattempt<Checked>(prog, string);
 }
 
-bool reghasmust(const regexp* prog, const char* string) {
-    for (const char* s = std::strchr(string, prog->regmust[0]); s != nullptr;
-         s = std::strchr(s + 1, prog->regmust[0])) {
-        if (std::strncmp(s, prog->regmust, static_cast<std::size_t>(prog->regmlen)) == 0) {
-            return true;
-        }
-    }
-    return false;
-}
-
 // Clears startp and endp before the first attempt. The engine is the only
 // writer of these arrays: regcomp nulls them, and the fast walk of a sound
 // program writes no entry past its last group, so only the entries up to
@@ -485,6 +481,7 @@ bool reghasmust(const regexp* prog, const char* string) {
 // write anywhere; the next fast walk then clears everything once.
 template <bool Checked>
 void regclearpositions(regexp* prog) {
+    if (!match.regpositions) return;
     if (!Checked && !match.regtab->dirty) {
         std::size_t n = static_cast<std::size_t>(match.regtab->groups + 1) * sizeof(char*);
         std::memset(prog->startp, 0, n);
@@ -520,6 +517,7 @@ int regfindliteral(regexp* prog, const char* string, const char* lit) {
     for (; s != nullptr; s = std::strchr(s + 1, lit[0])) {
         std::size_t i = 1;
         while (lit[i] != '\0' && s[i] == lit[i]) ++i;  // stops at the text's 0, which no literal holds
+        if (lit[i] == '\0' && !match.regpositions) return 1;
         if (lit[i] == '\0') {
             prog->startp[0] = const_cast<char*>(s);
             prog->endp[0] = const_cast<char*>(s + i);
@@ -576,6 +574,35 @@ RegSide* regsoundside(regexp* prog) {
 
 }  // namespace
 
+bool regengine::regmusthere(const regexp* prog, const char* string) {
+    for (const char* s = std::strchr(string, prog->regmust[0]); s != nullptr;
+         s = std::strchr(s + 1, prog->regmust[0])) {
+        if (std::strncmp(s, prog->regmust, static_cast<std::size_t>(prog->regmlen)) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+RegSide* regengine::regsidetrusted(regexp* prog) { return prog->regside ? regsideof(prog) : nullptr; }
+
+int regengine::regbacktracksearch(regexp* prog, const char* string, RegSide* side, bool positions) {
+    match.regbol = string;
+    match.regprog = prog->program;
+    match.regplen = prog->regplen;
+    match.regmemoleft = hooks.regmemobudget;
+    match.regmemoon = false;
+    match.regpositions = positions;
+    match.regtab = side;
+    if (side != nullptr) {
+        match.regidx = regsidearray<std::uint16_t>(side, side->index);
+        match.reginfos = regsidearray<NodeInfo>(side, side->infos);
+        match.regcands = regsidearray<Candidate>(side, side->cands);
+        match.regbounds = regsidearray<std::uint32_t>(side, side->bounds);
+    }
+    return side != nullptr ? regsearch<false>(prog, string) : regsearch<true>(prog, string);
+}
+
 int regexec(regexp* prog, const char* string) {
     if (prog == nullptr || string == nullptr) {
         regerror("NULL parameter");
@@ -585,20 +612,8 @@ int regexec(regexp* prog, const char* string) {
         regerror("corrupted program");
         return 0;
     }
-    if (prog->regmust != nullptr && !reghasmust(prog, string)) return 0;
-    match.regbol = string;
-    match.regprog = prog->program;
-    match.regplen = prog->regplen;
-    match.regmemoleft = hooks.regmemobudget;
-    match.regmemoon = false;
-    match.regtab = regsoundside(prog);
-    if (match.regtab != nullptr) {
-        match.regidx = regsidearray<std::uint16_t>(match.regtab, match.regtab->index);
-        match.reginfos = regsidearray<NodeInfo>(match.regtab, match.regtab->infos);
-        match.regcands = regsidearray<Candidate>(match.regtab, match.regtab->cands);
-        match.regbounds = regsidearray<std::uint32_t>(match.regtab, match.regtab->bounds);
-    }
-    return match.regtab != nullptr ? regsearch<false>(prog, string) : regsearch<true>(prog, string);
+    if (prog->regmust != nullptr && !regmusthere(prog, string)) return 0;
+    return regbacktracksearch(prog, string, regsoundside(prog), true);
 }
 
 void regsetstacklimit(std::size_t frames) {

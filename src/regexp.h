@@ -1,7 +1,9 @@
 // The pattern engine: a compiler that turns a pattern text into a compact node
-// program (regcomp), a backtracking matcher (regexec), and RegExp, the
-// reference-counted handle through which the rest of the checker builds and
-// tests patterns. Errors go to one installed error function (regerror).
+// program (regcomp), a backtracking matcher (regexec), the yes/no question
+// (regtest), answered by an automaton where its answer must be the
+// matcher's, and RegExp, the reference-counted handle through which the rest
+// of the checker builds and tests patterns. Errors go to one installed error
+// function (regerror).
 //
 // The engine is not reentrant: one compile or one match runs at a time, and
 // the error function must not start another. The program format and the
@@ -38,6 +40,16 @@ struct regexp {
 regexp* regcomp(const char* exp);
 /// 1 when `prog` matches anywhere in `string`, 0 otherwise or after an error.
 int regexec(regexp* prog, const char* string);
+/// The automaton a handle keeps for its yes/no questions (regdfa.cpp).
+struct regdfa;
+/// What regexec returns for `prog` and `string`, and what it reports, but
+/// with no positions recorded: for a record that only a handle reaches, whose
+/// program nothing changes after the first call. `*cache` keeps what the
+/// question learns of the program from call to call: null at first, given
+/// back with regdfafree.
+int regtest(regexp* prog, const char* string, regdfa** cache);
+/// Gives back what regtest kept (null: nothing).
+void regdfafree(regdfa* cache);
 /// Passes `s` to the installed error function, if any.
 void regerror(const char* s);
 /// Installs the error function (null removes it).
@@ -55,6 +67,7 @@ class regexpinstance {
 public:
     regexpinstance(int n, regexp* re) : refs(n), r(re) {}
     ~regexpinstance() {
+        regdfafree(dfa);
         if (r != nullptr) std::free(r);
     }
     regexpinstance(const regexpinstance&) = delete;
@@ -62,6 +75,7 @@ public:
 
     int refs;    // handles sharing this body
     regexp* r;   // compiled record, or null if the compile failed
+    regdfa* dfa = nullptr;  // what regtest keeps of r's program
 };
 
 /// A handle to a compiled pattern; copies share the compiled body.
@@ -80,11 +94,12 @@ public:
     RegExp& operator=(const RegExp&) = delete;
     ~RegExp() { release(); }
 
-    /// 1 when the pattern matches somewhere in `s`. A handle without a body
-    /// (its allocation failed) matches nothing and reports nothing.
+    /// 1 when the pattern matches somewhere in `s`, as regexec answers and
+    /// reports. A handle without a body (its allocation failed) matches
+    /// nothing and reports nothing.
     int test(const char* s) const {
         if (r == nullptr) return 0;
-        return regexec(r->r, s);
+        return regtest(r->r, s, &r->dfa);
     }
 
     /// Whether the handle holds a compiled pattern (its compile succeeded).

@@ -52,6 +52,7 @@ struct MatchState {
     std::size_t regmemorow;       // words per memo row: a bit per text position
     std::ptrdiff_t regmemoleft;   // work left before the memo starts
     bool regmemoon;               // the memo is in use
+    bool regpositions;            // record the match and group positions (regexec)
 };
 
 // Grown on demand and kept from call to call, never shrunk; only the test
@@ -71,12 +72,29 @@ struct HookSettings {
     std::size_t regstacklimit = DEFAULT_STACK_LIMIT;    // frames the stack may grow to
     std::ptrdiff_t regmemobudget = DEFAULT_MEMO_BUDGET;  // work before the memo starts
     std::size_t regmemolimit = DEFAULT_MEMO_LIMIT;      // bytes the memo may take
+    std::size_t regdfalimit = DFA_PROGRAM_LIMIT;        // bytes one program's automaton may take
+    std::uint32_t regdfaepoch = 0;                      // bumped by regsetdfa: every automaton flushes
 };
 
 // All three are defined in regexec.cpp.
 extern MatchState match;
 extern KeptState kept;
 extern HookSettings hooks;
+
+// ---- The backtracking search (regexec.cpp) ---------------------------------
+
+/// Whether `string` holds the literal every match of `prog` contains
+/// (regmust, which must be set).
+bool regmusthere(const regexp* prog, const char* string);
+/// The side tables of `prog` without comparing its program with their copy,
+/// or null when it has none: for a record that only a handle reaches, whose
+/// program nothing can change after its compile.
+RegSide* regsidetrusted(regexp* prog);
+/// regexec's search on a record whose program passed its checks: with
+/// `side` the fast walk, without it the checked one. With `positions` false
+/// nothing is recorded and group boundaries push no frames, so the answer
+/// is regexec's wherever regexec cannot run out of stack.
+int regbacktracksearch(regexp* prog, const char* string, RegSide* side, bool positions);
 
 // ---- The failure memo (regmemo.cpp) -----------------------------------------
 

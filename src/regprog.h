@@ -112,4 +112,20 @@ void regsetstacklimit(std::size_t frames);
 /// search), and releases the memo.
 void regsetmemo(std::size_t budget, std::size_t bytes);
 
+/// What the automata of the yes/no question (regtest) did since the last
+/// regsetdfa.
+struct RegDfaCounts {
+    long answers;  // questions an automaton answered
+    long unsure;   // questions it gave back, a state being too large for its cap
+    long deep;     // questions on texts where the backtracker might run out of stack
+    long flushes;  // automata flushed to make room
+    long states;   // states made
+    std::size_t peak;  // the most bytes all automata held at once in their blocks of states
+    std::size_t held;  // what all automata hold now, with what each makes once per program
+};
+/// Caps each program's automaton at `bytes` (0: the default), flushes every
+/// automaton at its next use (releasing its blocks) and clears the counts.
+void regsetdfa(std::size_t bytes);
+RegDfaCounts regdfacounts();
+
 #endif
