@@ -70,10 +70,40 @@ bool ImplicationIndex::addTested(std::size_t rule) {
     return !broken;
 }
 
+namespace {
+
+// FNV-1a: the names are a few characters each.
+std::uint32_t hashOf(const char* s, std::size_t n) {
+    std::uint32_t h = 2166136261u;
+    for (std::size_t i = 0; i < n; ++i) h = (h ^ static_cast<unsigned char>(s[i])) * 16777619u;
+    return h;
+}
+
+}  // namespace
+
 // Rules come in reading order, so a stable sort keeps the rules of one name
-// in that order.
+// in that order; each name then gets a slot of the hash table, so that a flag
+// is looked up with one hash and, mostly, one compare.
 void ImplicationIndex::seal() {
     std::stable_sort(byName.begin(), byName.end(), [](const Entry& a, const Entry& b) { return a.name < b.name; });
+    if (!broken && !built([&] { broken = !buildTable(); })) broken = true;
+}
+
+bool ImplicationIndex::buildTable() {
+    if (byName.size() > UINT32_MAX / 4) return false;
+    std::size_t size = 8;
+    while (size < 2 * byName.size()) size *= 2;
+    table.assign(size, Slot{});
+    for (std::size_t b = 0; b < byName.size();) {
+        std::size_t e = b + 1;
+        while (e < byName.size() && byName[e].name == byName[b].name) ++e;
+        std::uint32_t h = hashOf(byName[b].name.data(), byName[b].name.size());
+        std::size_t i = h & (size - 1);
+        while (table[i].end != 0) i = (i + 1) & (size - 1);
+        table[i] = Slot{h, static_cast<std::uint32_t>(b), static_cast<std::uint32_t>(e)};
+        b = e;
+    }
+    return true;
 }
 
 // Every rule of the flags in `flags` that the list holds between two blanks.
@@ -96,10 +126,13 @@ bool ImplicationIndex::collect(const char* flags) const {
 }
 
 void ImplicationIndex::lookUp(const char* name, std::size_t length) const {
-    auto less = [](const Entry& e, const std::pair<const char*, std::size_t>& key) {
-        return e.name.compare(0, std::string::npos, key.first, key.second) < 0;
-    };
-    auto at = std::lower_bound(byName.begin(), byName.end(), std::make_pair(name, length), less);
-    for (; at != byName.end() && at->name.compare(0, std::string::npos, name, length) == 0; ++at)
-        scratch.push_back(at->rule);
+    std::uint32_t h = hashOf(name, length);
+    std::size_t mask = table.size() - 1;
+    for (std::size_t i = h & mask; table[i].end != 0; i = (i + 1) & mask) {
+        const Slot& slot = table[i];
+        const std::string& known = byName[slot.begin].name;
+        if (slot.hash != h || known.size() != length || std::memcmp(known.data(), name, length) != 0) continue;
+        for (std::uint32_t k = slot.begin; k < slot.end; ++k) scratch.push_back(byName[k].rule);
+        return;
+    }
 }

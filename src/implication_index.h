@@ -12,6 +12,7 @@
 #define ORVEK_IMPLICATION_INDEX_H
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -49,10 +50,20 @@ private:
         std::size_t rule;
     };
 
+    // A slot of the hash table over the names: the entries of one name,
+    // byName[begin, end); an unused slot has end 0.
+    struct Slot {
+        std::uint32_t hash = 0;
+        std::uint32_t begin = 0;
+        std::uint32_t end = 0;
+    };
+
     bool collect(const char* flags) const;
     void lookUp(const char* name, std::size_t length) const;
+    bool buildTable();
 
     std::vector<Entry> byName;             // sorted by name, then rule
+    std::vector<Slot> table;               // a power of two, at most half used
     std::vector<std::size_t> general;      // rules tested in full, in order
     mutable std::vector<std::size_t> scratch;  // the decided rules of one list
     bool broken = false;
