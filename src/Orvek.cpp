@@ -14,6 +14,7 @@
 
 #include "Config.h"
 #include "checkvalue.h"
+#include "fieldsyntax.h"
 #include "options.h"
 #include "output.h"
 #include "regexp.h"
@@ -78,6 +79,9 @@ void ndlStr::print() {
 // The six field patterns. Each is anchored at both ends because a pattern
 // matches anywhere in a text. They are built during static initialisation,
 // before any error function is installed; the texts are fixed and compile.
+// They define the built-in field syntax; the check asks the same questions of
+// fieldsyntax.h, which answers them with a table of character classes (and
+// whose tests hold it to these patterns).
 RegExp possiblePrefixes("^(Zone|Region|Host|Hub|Hold|Down|Pvt)?$");
 RegExp rdigs("^[0-9]+$");
 RegExp rname("^[^ ]+$");
@@ -209,7 +213,7 @@ void forgetPlace(bool zoneToo) {
 // before it did.
 void checkPrefix(ndlStr& e, const char* field) {
     if (!todaysRules()) {
-        if (possiblePrefixes.test(field)) storeField(e.Prefix, sizeof e.Prefix, field);
+        if (fieldsyntax::prefix(field)) storeField(e.Prefix, sizeof e.Prefix, field);
         else toLog(ERR_FIELD_SYNTAX, "prefix");
         return;
     }
@@ -230,7 +234,7 @@ void checkPrefix(ndlStr& e, const char* field) {
 bool numberOf(const char* field, uint16_t& number) {
     if (todaysRules()) return today::number(field, number);
     uint32_t value = 0;
-    if (!rdigs.test(field) || !digitsValue(field, UINT16_MAX, value)) return false;
+    if (!fieldsyntax::digits(field) || !digitsValue(field, UINT16_MAX, value)) return false;
     number = static_cast<uint16_t>(value);
     return true;
 }
@@ -266,8 +270,8 @@ void checkNumber(ndlStr& e, const char* field) {
 // A system name, location or sysop name: no blank, or under today's rules
 // printable ASCII without blank or comma, and a sysop name of at most 36
 // characters.
-bool legalName(const char* field) { return todaysRules() ? today::printable(field) : rname.test(field) != 0; }
-bool legalSysop(const char* field) { return todaysRules() ? today::sysopName(field) : rsysop.test(field) != 0; }
+bool legalName(const char* field) { return todaysRules() ? today::printable(field) : fieldsyntax::name(field); }
+bool legalSysop(const char* field) { return todaysRules() ? today::sysopName(field) : fieldsyntax::name(field); }
 
 // Stores a published phone without its "-".
 void storePhone(ndlStr& e, const char* field) {
@@ -304,7 +308,7 @@ void checkPhone(ndlStr& e, const char* field) {
         return;
     }
     bool hidden = unpublished(field);
-    if (!hidden && !rphone.test(field)) {
+    if (!hidden && !fieldsyntax::phone(field)) {
         toLog(ERR_FIELD_SYNTAX, "phone number");
         return;
     }
@@ -322,7 +326,7 @@ void checkPhone(ndlStr& e, const char* field) {
 // list of legal rates, where the configuration has one.
 void checkSpeed(ndlStr& e, const char* field) {
     uint32_t value = 0;
-    if (rdigs.test(field) && digitsValue(field, INT32_MAX, value) && legalBaud(value)) e.Speed = static_cast<int32_t>(value);
+    if (fieldsyntax::digits(field) && digitsValue(field, INT32_MAX, value) && legalBaud(value)) e.Speed = static_cast<int32_t>(value);
     else toLog(ERR_FIELD_SYNTAX, "baud rate");
 }
 
@@ -338,7 +342,7 @@ void checkFlags(ndlStr& e, LineFields& fields, char* tmp) {
         tmp[0] = 'U';
         fields.next(tmp + 1);
         const char* flag = tmp + 1;
-        if (!rflag.test(tmp)) {
+        if (!fieldsyntax::flag(tmp)) {
             toLog(ERR_FIELD_SYNTAX, flag);
             continue;
         }

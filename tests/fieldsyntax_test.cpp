@@ -1,0 +1,86 @@
+// The table-driven field syntax must answer exactly as the field patterns it
+// stands in for: every text up to three characters over an alphabet that
+// reaches each class boundary, the keywords and their near misses, and long
+// random texts.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "Orvek.h"
+#include "fieldsyntax.h"
+#include "regexp.h"
+
+namespace {
+
+struct Check {
+    const char* name;
+    bool (*fast)(const char*);
+    const RegExp* pattern;
+};
+
+const Check checks[] = {
+    {"prefix", fieldsyntax::prefix, &possiblePrefixes},
+    {"digits", fieldsyntax::digits, &rdigs},
+    {"name", fieldsyntax::name, &rname},
+    {"sysop", fieldsyntax::name, &rsysop},
+    {"flag", fieldsyntax::flag, &rflag},
+    {"phone", fieldsyntax::phone, &rphone},
+};
+
+void expectSame(const std::string& text) {
+    for (const Check& c : checks) {
+        ASSERT_EQ(c.fast(text.c_str()), c.pattern->test(text.c_str()) != 0) << c.name << " on \"" << text << "\"";
+    }
+}
+
+// Each class's members and its neighbours: the ends of the digit and letter
+// ranges and the characters around them, the flag punctuation and characters
+// that are not, the blank, a tab, a high byte.
+const std::string alphabet = "09/:az`{AZ@[#!_.-+ \t\xe9U";
+
+TEST(FieldSyntax, AnswersAsThePatternsOnEveryShortText) {
+    expectSame("");
+    for (char a : alphabet) {
+        expectSame(std::string(1, a));
+        for (char b : alphabet) {
+            expectSame(std::string{a, b});
+            for (char c : alphabet) expectSame(std::string{a, b, c});
+        }
+    }
+}
+
+TEST(FieldSyntax, AnswersAsThePatternsOnKeywordsAndTheirNearMisses) {
+    const char* const words[] = {"Zone", "Region", "Host", "Hub", "Hold", "Down", "Pvt", "-Unpublished-", "Point"};
+    for (std::string w : words) {
+        expectSame(w);
+        for (size_t i = 0; i <= w.size(); ++i) {
+            expectSame(w.substr(0, i));
+            expectSame(w.substr(i));
+            for (char c : alphabet) {
+                std::string changed = w;
+                if (i < w.size()) changed[i] = c;
+                else changed += c;
+                expectSame(changed);
+            }
+        }
+    }
+}
+
+TEST(FieldSyntax, AnswersAsThePatternsOnLongRandomTexts) {
+    std::mt19937 random(42);
+    std::uniform_int_distribution<size_t> length(1, 198), pick(0, alphabet.size() - 1);
+    std::uniform_int_distribution<int> kind(0, 3);
+    const std::string classes[] = {"0123456789", "0123456789-", "0123456789abcXYZ#!:@_.-", alphabet};
+    for (int draw = 0; draw < 20000; ++draw) {
+        const std::string& from = classes[kind(random)];
+        std::uniform_int_distribution<size_t> in(0, from.size() - 1);
+        std::string text;
+        for (size_t n = length(random); n > 0; --n) text += from[in(random)];
+        if (draw % 7 == 0) text[in(random) % text.size()] = alphabet[pick(random)];  // one odd character
+        expectSame(text);
+    }
+}
+
+}  // namespace
