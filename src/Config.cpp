@@ -332,7 +332,7 @@ void Config::loadImplies(char* p) {
         delete rule;
         rule = nullptr;
     }
-    if (rule != nullptr) indexRule(*rule, first + 1, n - 1);
+    if (rule != nullptr) indexRule(*rule, first + 1, n - 1, impliedNames);
     lint(before, first, PatternUse::flagList, first);
     lint(before, second.c_str(), PatternUse::flagList, second.c_str());
     if (opts.check && patternErrorTotal() == before) {
@@ -420,13 +420,25 @@ boolean Config::testFlag(const char* flag) const {
     return possibleFlags != nullptr && possibleFlags->test(flag) ? 1 : 0;
 }
 
-// A rule whose first pattern did not compile (possible only where the
-// engine's errors do not end the run) keeps its full test, which reports.
-void Config::indexRule(const Implied& rule, const char* name, size_t length) {
-    size_t at = Implies.nItems() - 1;
-    std::string key;
-    if (rule.firstCompiled() && built([&] { key.assign(name, length); })) impliesIndex.add(key, at);
-    else impliesIndex.addTested(at);
+// A pattern that did not compile (possible only where the engine's errors
+// do not end the run) keeps its test, which reports. Without memory for the
+// names the index is left unusable, and every rule is tested.
+void Config::indexRule(const Implied& rule, const char* name, size_t length, const char* implied) {
+    std::string implying;
+    std::vector<std::string> names;
+    bool named = built([&] {
+        implying.assign(name, length);
+        tokenizer list(" \t", ";\n", 1, 0, 1);  // as the second pattern was built
+        char* text = const_cast<char*>(implied);  // the tokenizer only reads its text
+        list.first(text, nullptr, 0);
+        for (char* n = list.next(nullptr, 0); n != nullptr; n = list.next(nullptr, 0))
+            names.emplace_back(n, static_cast<size_t>(list.last() - n));
+    });
+    if (!named) {
+        impliesIndex.refuse();
+        return;
+    }
+    impliesIndex.add(Implies.nItems() - 1, implying, rule.firstCompiled(), names, rule.secondCompiled());
 }
 
 // The rules in reading order, the first broken one reported. The index gives
@@ -435,9 +447,13 @@ void Config::indexRule(const Implied& rule, const char* name, size_t length) {
 // or is asked), every rule is tried.
 boolean Config::testImplies(const char* flags) const {
     const Implied* broken = nullptr;
-    bool indexed = impliesIndex.visit(flags, [&](size_t i, bool decided) {
+    using Known = ImplicationIndex::Known;
+    bool indexed = impliesIndex.visit(flags, [&](size_t i, Known first, Known second) {
         const Implied& rule = Implies[i];
-        if (decided ? rule.testKnowingFirst(flags) : rule.test(flags)) return true;
+        bool firstMatches = first == Known::present || rule.firstMatches(flags);
+        if (!firstMatches) return true;
+        bool secondMatches = second != Known::unknown ? second == Known::present : rule.secondMatches(flags) != 0;
+        if (!secondMatches) return true;
         broken = &rule;
         return false;
     });

@@ -55,11 +55,14 @@ public:
     Implied(const char* p1, const char* p2, const char* reason);
     /// True when `flags` obeys the rule: the first pattern misses, or the second one does.
     boolean test(const char* flags) const;
-    /// The same, where the first pattern is known to match.
-    boolean testKnowingFirst(const char* flags) const { return r2.test(flags) ? 0 : 1; }
-    /// Whether the first pattern compiled (a rule whose first pattern did
-    /// not is never indexed by its name).
+    /// The rule's two patterns on their own: the implying flag is listed,
+    /// one of the implied ones is.
+    boolean firstMatches(const char* flags) const { return r1.test(flags); }
+    boolean secondMatches(const char* flags) const { return r2.test(flags); }
+    /// Whether each pattern compiled (one that did not is never answered by
+    /// the index, but tested, and reports).
     bool firstCompiled() const { return r1.compiled(); }
+    bool secondCompiled() const { return r2.compiled(); }
     /// The statement text the rule was read from.
     const char* Reason() const { return reason; }
 
@@ -166,7 +169,7 @@ private:
     bool readPhoneRule(tokenizer& tokens, const char* lengthToken, const char* owner, NetCfg& net);
     void dispatch(char* statement);
     void tryFlagsSoFar(const char* names);
-    void indexRule(const Implied& rule, const char* name, size_t length);
+    void indexRule(const Implied& rule, const char* name, size_t length, const char* implied);
     void lintFlags(const char* names);
     void lintLegalFlags();
     void lint(unsigned long errorsBefore, const char* pattern, PatternUse use, const char* shown);

@@ -1,4 +1,4 @@
-// The implication rules indexed by their implying flag; see
+// The implication rules indexed by their flag names; see
 // implication_index.h.
 #include "implication_index.h"
 
@@ -11,11 +11,11 @@
 
 namespace {
 
-// The names an implying name spells, when it is literal characters,
-// escaped characters and plain sets ([Bb]: no negation, no range, no "]" or
-// "-" as a member, so that they read as nothing but their members), and
-// spells at most a few. False for any other pattern, which is then tested
-// as a pattern.
+// The names a pattern name spells, when it is literal characters, escaped
+// characters and plain sets ([Bb]: no negation, no range, no "]" or "-" as a
+// member, so that they read as nothing but their members), and spells at
+// most a few. False for any other pattern, which is then tested as a
+// pattern.
 bool spelledNames(const std::string& name, std::vector<std::string>& names) {
     names.assign(1, std::string());
     for (std::size_t i = 0; i < name.size(); ++i) {
@@ -45,33 +45,6 @@ bool spelledNames(const std::string& name, std::vector<std::string>& names) {
     return !name.empty();
 }
 
-}  // namespace
-
-// Memory that runs out while the index is built leaves it unusable, and
-// every rule is then tested in full.
-bool ImplicationIndex::add(const std::string& name, std::size_t rule) {
-    if (broken) return false;
-    bool spelled = true;
-    if (!built([&] {
-            std::vector<std::string> names;
-            spelled = spelledNames(name, names);
-            if (spelled)
-                for (std::string& n : names) byName.push_back(Entry{std::move(n), rule});
-        })) {
-        broken = true;
-        return false;
-    }
-    return spelled || addTested(rule);
-}
-
-bool ImplicationIndex::addTested(std::size_t rule) {
-    if (broken) return false;
-    if (!built([&] { general.push_back(rule); })) broken = true;
-    return !broken;
-}
-
-namespace {
-
 // FNV-1a: the names are a few characters each.
 std::uint32_t hashOf(const char* s, std::size_t n) {
     std::uint32_t h = 2166136261u;
@@ -80,6 +53,40 @@ std::uint32_t hashOf(const char* s, std::size_t n) {
 }
 
 }  // namespace
+
+// Memory that runs out while the index is built leaves it unusable, and
+// every rule is then tested in full.
+bool ImplicationIndex::add(std::size_t rule, const std::string& implying, bool firstUsable,
+                           const std::vector<std::string>& implied, bool secondUsable) {
+    if (broken) return false;
+    if (!built([&] {
+            std::vector<std::string> names;
+            if (firstUsable && spelledNames(implying, names)) {
+                for (std::string& n : names) byName.push_back(Entry{std::move(n), rule});
+            } else {
+                tested.push_back(rule);
+            }
+            // An empty list of implied names is an empty second pattern,
+            // which matches every list: known, with no name to look for.
+            Rule r;
+            r.begin = r.end = static_cast<std::uint32_t>(seconds.size());
+            r.secondKnown = secondUsable;
+            for (const std::string& one : implied) {
+                if (!r.secondKnown || !spelledNames(one, names)) {
+                    r.secondKnown = false;
+                    break;
+                }
+                for (std::string& n : names) seconds.push_back(Name{hashOf(n.data(), n.size()), std::move(n)});
+            }
+            r.end = static_cast<std::uint32_t>(seconds.size());
+            rules.resize(rule + 1);
+            rules[rule] = r;
+        })) {
+        broken = true;
+        return false;
+    }
+    return true;
+}
 
 // Rules come in reading order, so a stable sort keeps the rules of one name
 // in that order; each name then gets a slot of the hash table, so that a flag
@@ -90,7 +97,7 @@ void ImplicationIndex::seal() {
 }
 
 bool ImplicationIndex::buildTable() {
-    if (byName.size() > UINT32_MAX / 4) return false;
+    if (byName.size() > UINT32_MAX / 4 || seconds.size() > UINT32_MAX) return false;
     std::size_t size = 8;
     while (size < 2 * byName.size()) size *= 2;
     table.assign(size, Slot{});
@@ -106,33 +113,50 @@ bool ImplicationIndex::buildTable() {
     return true;
 }
 
-// Every rule of the flags in `flags` that the list holds between two blanks.
+// The flags of `flags` (what it holds between two blanks), and the rules
+// their names open, in reading order.
 bool ImplicationIndex::collect(const char* flags) const {
-    scratch.clear();
-    if (byName.empty()) return true;
+    tokens.clear();
+    candidates.clear();
     bool found = built([&] {
-        const char* blank = std::strchr(flags, ' ');
-        while (blank != nullptr) {
-            const char* next = std::strchr(blank + 1, ' ');
-            if (next == nullptr) break;
-            lookUp(blank + 1, static_cast<std::size_t>(next - blank - 1));
-            blank = next;
+        const char* p = std::strchr(flags, ' ');
+        while (p != nullptr) {
+            const char* start = ++p;
+            std::uint32_t h = 2166136261u;
+            for (; *p != ' ' && *p != '\0'; ++p) h = (h ^ static_cast<unsigned char>(*p)) * 16777619u;
+            if (*p == '\0') break;  // no blank after it: not a flag of the list
+            Token t{start, static_cast<std::size_t>(p - start), h};
+            tokens.push_back(t);
+            if (!byName.empty()) lookUp(t);
         }
     });
     if (!found) return false;
-    std::sort(scratch.begin(), scratch.end());
-    scratch.erase(std::unique(scratch.begin(), scratch.end()), scratch.end());
+    std::sort(candidates.begin(), candidates.end());
+    candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
     return true;
 }
 
-void ImplicationIndex::lookUp(const char* name, std::size_t length) const {
-    std::uint32_t h = hashOf(name, length);
+void ImplicationIndex::lookUp(const Token& t) const {
     std::size_t mask = table.size() - 1;
-    for (std::size_t i = h & mask; table[i].end != 0; i = (i + 1) & mask) {
+    for (std::size_t i = t.hash & mask; table[i].end != 0; i = (i + 1) & mask) {
         const Slot& slot = table[i];
         const std::string& known = byName[slot.begin].name;
-        if (slot.hash != h || known.size() != length || std::memcmp(known.data(), name, length) != 0) continue;
-        for (std::uint32_t k = slot.begin; k < slot.end; ++k) scratch.push_back(byName[k].rule);
+        if (slot.hash != t.hash || known.size() != t.length || std::memcmp(known.data(), t.text, t.length) != 0) continue;
+        for (std::uint32_t k = slot.begin; k < slot.end; ++k) candidates.push_back(byName[k].rule);
         return;
     }
+}
+
+// Whether one of the rule's implied names is one of the list's flags.
+ImplicationIndex::Known ImplicationIndex::second(std::size_t rule) const {
+    const Rule& r = rules[rule];
+    if (!r.secondKnown) return unknown;
+    if (r.begin == r.end) return present;  // the empty second pattern
+    for (std::uint32_t k = r.begin; k < r.end; ++k) {
+        const Name& n = seconds[k];
+        for (const Token& t : tokens)
+            if (t.hash == n.hash && t.length == n.text.size() && std::memcmp(t.text, n.text.data(), t.length) == 0)
+                return present;
+    }
+    return absent;
 }

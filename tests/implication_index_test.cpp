@@ -24,7 +24,7 @@ struct Rule {
 
 // Plain names, names that spell a few (sets), patterns tested in full, a name
 // twice, an empty list of implied names (every entry with the flag breaks it),
-// and an escape.
+// escapes, and lists of implied names of each kind.
 const Rule rules[] = {
     {"CM", "ICM"},
     {"V32[Bb]", "V22 V32"},
@@ -39,12 +39,16 @@ const Rule rules[] = {
     {"LO", ""},
     {"[Bb]", "V22"},
     {"X.*", "Q"},
+    {"MO", "[#!][0-9][0-9].* U?T[A-Xa-x][A-Xa-x]"},  // implied names tested as a pattern
+    {"V42", "MNP a\\.b V4[2]"},                       // implied names spelled, an escape among them
+    {"H14", "H1[46]"},                                 // an implied name that is another rule's first
 };
 
 const char* const pool[] = {"CM",   "ICM", "MO",  "V22",  "V32",  "V32B", "V32b",  "V34", "VFFC",
                             "V.FC", "XA",  "XB",  "XC",   "XX",   "TE",   "te",    "tE",  "X2",
                             "H14",  "H16", "HST", "IBN",  "IBN:1", "ITN", "a.b",   "axb", "c",
-                            "LO",   "B",   "b",   "Q",    "XQ",   "CMX",  "ACM",   "",    "V32BB"};
+                            "LO",   "B",   "b",   "Q",    "XQ",   "CMX",  "ACM",   "",    "V32BB",
+                            "#02",  "!09x", "UTAB", "TAB", "Tab",  "V42",  "MNP",   "V4"};
 
 // The reason a rule reports: its statement text after the keyword.
 std::string statementOf(const Rule& r) { return std::string(r.name) + " = " + r.implied; }
