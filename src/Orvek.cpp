@@ -134,9 +134,9 @@ bool digitsValue(const char* digits, uint32_t limit, uint32_t& value) {
 
 // The fields of an entry line, one after another, as a tokenizer with the
 // delimiter "," and the stop "\n" hands them out (an empty field between two
-// commas, none after the line end), each copied cut to 198 characters. One
-// scan of the line finds them: the field ends are searched for, not tested
-// character by character against the sets.
+// commas, none after the line end), each copied cut to 198 characters. The
+// fields are short, so one tight loop finds the end of each and copies it on
+// the way, where the tokenizer tested every character against its sets.
 class LineFields {
 public:
     explicit LineFields(const char* line) : rest(line) {}
@@ -149,11 +149,12 @@ public:
             to[0] = '\0';
             return 0;
         }
-        size_t n = std::strcspn(rest, ",\n");
-        size_t kept = n < fieldBufferSize - 2 ? n : fieldBufferSize - 2;
-        std::memcpy(to, rest, kept);
+        const char* p = rest;
+        size_t kept = 0;
+        for (char c = *p; c != ',' && c != '\n' && c != '\0'; c = *++p)
+            if (kept < fieldBufferSize - 2) to[kept++] = c;
         to[kept] = '\0';
-        rest = rest[n] == ',' ? rest + n + 1 : nullptr;
+        rest = *p == ',' ? p + 1 : nullptr;
         return kept;
     }
     /// Whether the field read last ended at a comma, so that another follows.
