@@ -45,11 +45,15 @@ bool spelledNames(const std::string& name, std::vector<std::string>& names) {
     return !name.empty();
 }
 
-// FNV-1a: the names are a few characters each.
+// A flag's length and its first, second and last characters: flag names
+// are short and mostly differ there, and a key made of them costs nothing
+// per character, where a hash over every character of every flag of every
+// entry was a tenth of the run. Equal keys are told apart by comparing.
 std::uint32_t hashOf(const char* s, std::size_t n) {
-    std::uint32_t h = 2166136261u;
-    for (std::size_t i = 0; i < n; ++i) h = (h ^ static_cast<unsigned char>(s[i])) * 16777619u;
-    return h;
+    if (n == 0) return 0;
+    auto c = [s](std::size_t i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(s[i])); };
+    std::uint32_t h = c(0) | c(n > 1 ? 1 : 0) << 8 | c(n - 1) << 16 | static_cast<std::uint32_t>(n) << 24;
+    return h ^ (h >> 13) ^ (h >> 7);  // the table's mask keeps the low bits: fold the others in
 }
 
 }  // namespace
@@ -122,11 +126,12 @@ bool ImplicationIndex::collect(const char* flags) const {
         const char* p = std::strchr(flags, ' ');
         while (p != nullptr) {
             const char* start = ++p;
-            std::uint32_t h = 2166136261u;
-            for (; *p != ' ' && *p != '\0'; ++p) h = (h ^ static_cast<unsigned char>(*p)) * 16777619u;
+            while (*p != ' ' && *p != '\0') ++p;
             if (*p == '\0') break;  // no blank after it: not a flag of the list
-            Token t{start, static_cast<std::size_t>(p - start), h};
-            tokens.push_back(t);
+            Token& t = tokens.emplace_back();  // filled in place: a copy of it read back stalled
+            t.text = start;
+            t.length = static_cast<std::size_t>(p - start);
+            t.hash = hashOf(start, t.length);
             if (!byName.empty()) lookUp(t);
         }
     });
