@@ -442,13 +442,18 @@ void Config::indexRule(const Implied& rule, const char* name, size_t length, con
 }
 
 // The rules in reading order, the first broken one reported. The index gives
-// the rules that can apply to this flag list, most of them decided by a
-// look-up of the list's flags; without it (memory ran out while it was built
-// or is asked), every rule is tried.
+// the rules that can apply to this flag list, most of them decided by the
+// list's flags alone; without it (memory ran out while it was built or is
+// asked), every rule is tried.
 boolean Config::testImplies(const char* flags) const {
-    const Implied* broken = nullptr;
+    bool split = impliesIndex.split(flags, flagScratch);
+    return testImplies(flags, split ? flagScratch.data() : nullptr, split ? flagScratch.size() : SIZE_MAX);
+}
+
+boolean Config::testImplies(const char* flags, const ImplicationIndex::Flag* list, size_t n) const {
     using Known = ImplicationIndex::Known;
-    bool indexed = impliesIndex.visit(flags, [&](size_t i, Known first, Known second) {
+    const Implied* broken = nullptr;
+    bool indexed = n != SIZE_MAX && impliesIndex.visit(list, n, [&](size_t i, Known first, Known second) {
         const Implied& rule = Implies[i];
         bool firstMatches = first == Known::present || rule.firstMatches(flags);
         if (!firstMatches) return true;

@@ -132,6 +132,9 @@ public:
     boolean testFlag(const char* flag) const;
     /// True when `flags` breaks no implication rule; otherwise reports the first broken one (104).
     boolean testImplies(const char* flags) const;
+    /// The same, given the flags of the list as well (each between two of its
+    /// blanks, as ImplicationIndex::split finds them; SIZE_MAX: not given).
+    boolean testImplies(const char* flags, const ImplicationIndex::Flag* list, size_t n) const;
     /// True when the entry's Phone is legal in the current network.
     boolean testPhone(const ndlStr& entry) const;
     /// True when the entry's Phone is legal where its network is not known:
@@ -185,7 +188,8 @@ private:
     boolean strFlagsLost;     // the text could not grow; no flag is legal then
     RegExp* possibleFlags;    // the compiled legal-flags pattern, or null
     dynArr<Implied> Implies;
-    ImplicationIndex impliesIndex;  // the rules by their implying flag
+    ImplicationIndex impliesIndex;  // the rules by their flag names
+    mutable std::vector<ImplicationIndex::Flag> flagScratch;  // a list's flags, split by testImplies
     dynArr<NetCfg> Net;
     // Each network number's place in Net plus 1 (0: none), once the first
     // network is added; without it (no memory), the scan in reading order.

@@ -97,7 +97,7 @@ namespace {
 // entry is allowed (the host-name rule needs a recorded "CM", and with no
 // legal flag none is ever recorded).
 boolean legalFlag(const char* name) { return cfg != nullptr ? cfg->testFlag(name) : name[0] == '\0'; }
-boolean obeysImplies(const char* flags) { return cfg != nullptr ? cfg->testImplies(flags) : 1; }
+boolean obeysImplies(const char* flags);
 // Whether today's rules apply: the configuration has "profile fts-5000".
 bool todaysRules() { return cfg != nullptr && cfg->profile() == Profile::fts5000; }
 
@@ -181,6 +181,39 @@ void appendFlags(char* flags, size_t& used, const char* text) {
     std::memcpy(flags + used, text, n);
     used += n;
     flags[used] = '\0';
+}
+
+// The accepted flags of the entry being checked, where they stand in its
+// Flags: the implication rules look them up without splitting the list
+// again. `whole` is false when the guard of appendFlags cut the list (never
+// from a line the reader delivers), and the rules then split it themselves.
+struct AcceptedFlags {
+    ImplicationIndex::Flag list[flagsBufferSize];
+    size_t n = 0;
+    bool whole = true;
+};
+AcceptedFlags accepted;
+
+// Starts an entry's flag list: empty, " " once closed.
+void openFlags(ndlStr& e, size_t& used) {
+    used = 0;
+    e.Flags[0] = '\0';
+    accepted.n = 0;
+    accepted.whole = true;
+}
+
+// Appends a blank and the accepted flag `name`.
+void acceptFlag(ndlStr& e, size_t& used, const char* name) {
+    appendFlags(e.Flags, used, " ");
+    size_t at = used;
+    appendFlags(e.Flags, used, name);
+    if (accepted.n < flagsBufferSize) accepted.list[accepted.n++] = ImplicationIndex::Flag{e.Flags + at, used - at};
+}
+
+// Ends the list with its last blank.
+void closeFlags(ndlStr& e, size_t& used) {
+    appendFlags(e.Flags, used, " ");
+    if (used == flagsBufferSize - 1) accepted.whole = false;  // the guard may have cut it
 }
 
 bool is(const char* text, const char* keyword) { return std::strcmp(text, keyword) == 0; }
@@ -337,8 +370,8 @@ void checkSpeed(ndlStr& e, const char* field) {
 // flag is named, tested and recorded with its "U".
 void checkFlags(ndlStr& e, LineFields& fields, char* tmp) {
     boolean uFlags = 0;
-    size_t used = 0;
-    e.Flags[0] = '\0';
+    size_t used;
+    openFlags(e, used);
     while (fields.more()) {
         tmp[0] = 'U';
         fields.next(tmp + 1);
@@ -356,10 +389,15 @@ void checkFlags(ndlStr& e, LineFields& fields, char* tmp) {
             toLog(ERR_FLAG_ILLEGAL, name);
             continue;
         }
-        appendFlags(e.Flags, used, " ");
-        appendFlags(e.Flags, used, name);
+        acceptFlag(e, used, name);
     }
-    appendFlags(e.Flags, used, " ");
+    closeFlags(e, used);
+}
+
+// The implication rules on the entry's flag list, with its accepted flags.
+boolean obeysImplies(const char* flags) {
+    if (cfg == nullptr) return 1;
+    return accepted.whole ? cfg->testImplies(flags, accepted.list, accepted.n) : cfg->testImplies(flags);
 }
 
 // One flag under today's rules, read behind a "U" in `tmp` as above. A flag
@@ -399,8 +437,8 @@ bool legalFlagToday(const char* tmp, bool userFlags, const char*& name) {
 void checkFlagsToday(ndlStr& e, LineFields& fields, char* tmp) {
     bool userFlags = false;
     bool firstField = true;
-    size_t used = 0;
-    e.Flags[0] = '\0';
+    size_t used;
+    openFlags(e, used);
     while (fields.more()) {
         tmp[0] = 'U';
         fields.next(tmp + 1);
@@ -423,10 +461,9 @@ void checkFlagsToday(ndlStr& e, LineFields& fields, char* tmp) {
             toLog(ERR_FLAG_ILLEGAL, name);
             continue;
         }
-        appendFlags(e.Flags, used, " ");
-        appendFlags(e.Flags, used, name);
+        acceptFlag(e, used, name);
     }
-    appendFlags(e.Flags, used, " ");
+    closeFlags(e, used);
 }
 
 }  // namespace

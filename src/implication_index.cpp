@@ -16,8 +16,8 @@ namespace {
 // member, so that they read as nothing but their members), and spells at
 // most a few. False for any other pattern, which is then tested as a
 // pattern.
-bool spelledNames(const std::string& name, std::vector<std::string>& names) {
-    names.assign(1, std::string());
+bool spelledNames(const std::string& name, std::vector<std::string>& spelled) {
+    spelled.assign(1, std::string());
     for (std::size_t i = 0; i < name.size(); ++i) {
         char c = name[i];
         std::string choices;
@@ -36,19 +36,18 @@ bool spelledNames(const std::string& name, std::vector<std::string>& names) {
             choices = c;
         }
         if (i + 1 < name.size() && std::strchr("?+*", name[i + 1]) != nullptr) return false;
-        if (names.size() * choices.size() > maxSpelledNames) return false;
+        if (spelled.size() * choices.size() > maxSpelledNames) return false;
         std::vector<std::string> longer;
-        for (const std::string& n : names)
+        for (const std::string& n : spelled)
             for (char ch : choices) longer.push_back(n + ch);
-        names.swap(longer);
+        spelled.swap(longer);
     }
     return !name.empty();
 }
 
 // A flag's length and its first, second and last characters: flag names
-// are short and mostly differ there, and a key made of them costs nothing
-// per character, where a hash over every character of every flag of every
-// entry was a tenth of the run. Equal keys are told apart by comparing.
+// are short and mostly differ there, and the key costs nothing per
+// character. Equal keys are told apart by comparing.
 std::uint32_t hashOf(const char* s, std::size_t n) {
     if (n == 0) return 0;
     auto c = [s](std::size_t i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(s[i])); };
@@ -58,31 +57,37 @@ std::uint32_t hashOf(const char* s, std::size_t n) {
 
 }  // namespace
 
+std::uint32_t ImplicationIndex::idOf(const std::string& name) {
+    auto [at, added] = ids.emplace(name, static_cast<std::uint32_t>(names.size()));
+    if (added) names.push_back(name);
+    return at->second;
+}
+
 // Memory that runs out while the index is built leaves it unusable, and
 // every rule is then tested in full.
 bool ImplicationIndex::add(std::size_t rule, const std::string& implying, bool firstUsable,
                            const std::vector<std::string>& implied, bool secondUsable) {
     if (broken) return false;
     if (!built([&] {
-            std::vector<std::string> names;
-            if (firstUsable && spelledNames(implying, names)) {
-                for (std::string& n : names) byName.push_back(Entry{std::move(n), rule});
+            std::vector<std::string> spelled;
+            if (firstUsable && spelledNames(implying, spelled)) {
+                for (std::string& n : spelled) openings.push_back(Opening{std::move(n), rule});
             } else {
                 tested.push_back(rule);
             }
             // An empty list of implied names is an empty second pattern,
             // which matches every list: known, with no name to look for.
             Rule r;
-            r.begin = r.end = static_cast<std::uint32_t>(seconds.size());
+            r.begin = static_cast<std::uint32_t>(impliedIds.size());
             r.secondKnown = secondUsable;
             for (const std::string& one : implied) {
-                if (!r.secondKnown || !spelledNames(one, names)) {
+                if (!r.secondKnown || !spelledNames(one, spelled)) {
                     r.secondKnown = false;
                     break;
                 }
-                for (std::string& n : names) seconds.push_back(Name{hashOf(n.data(), n.size()), std::move(n)});
+                for (const std::string& n : spelled) impliedIds.push_back(idOf(n));
             }
-            r.end = static_cast<std::uint32_t>(seconds.size());
+            r.end = static_cast<std::uint32_t>(impliedIds.size());
             rules.resize(rule + 1);
             rules[rule] = r;
         })) {
@@ -92,64 +97,83 @@ bool ImplicationIndex::add(std::size_t rule, const std::string& implying, bool f
     return true;
 }
 
-// Rules come in reading order, so a stable sort keeps the rules of one name
-// in that order; each name then gets a slot of the hash table, so that a flag
-// is looked up with one hash and, mostly, one compare.
+// Each first name's rules, in reading order (rules were added in that
+// order), and the hash table over all names.
 void ImplicationIndex::seal() {
-    std::stable_sort(byName.begin(), byName.end(), [](const Entry& a, const Entry& b) { return a.name < b.name; });
     if (!broken && !built([&] { broken = !buildTable(); })) broken = true;
+    std::vector<Opening>().swap(openings);
+    std::unordered_map<std::string, std::uint32_t>().swap(ids);
 }
 
 bool ImplicationIndex::buildTable() {
-    if (byName.size() > UINT32_MAX / 4 || seconds.size() > UINT32_MAX) return false;
+    std::vector<std::uint32_t> firstOf;  // the name of each opening
+    for (const Opening& o : openings) firstOf.push_back(idOf(o.name));
+    if (names.size() >= UINT32_MAX / 4) return false;
+    opensFrom.assign(names.size() + 1, 0);
+    for (std::uint32_t id : firstOf) ++opensFrom[id + 1];
+    for (std::size_t i = 1; i < opensFrom.size(); ++i) opensFrom[i] += opensFrom[i - 1];
+    opens.assign(openings.size(), 0);
+    std::vector<std::uint32_t> fill(opensFrom.begin(), opensFrom.end() - 1);
+    for (std::size_t k = 0; k < openings.size(); ++k) opens[fill[firstOf[k]]++] = openings[k].rule;
     std::size_t size = 8;
-    while (size < 2 * byName.size()) size *= 2;
+    while (size < 2 * names.size()) size *= 2;
     table.assign(size, Slot{});
-    for (std::size_t b = 0; b < byName.size();) {
-        std::size_t e = b + 1;
-        while (e < byName.size() && byName[e].name == byName[b].name) ++e;
-        std::uint32_t h = hashOf(byName[b].name.data(), byName[b].name.size());
+    for (std::uint32_t id = 0; id < names.size(); ++id) {
+        std::uint32_t h = hashOf(names[id].data(), names[id].size());
         std::size_t i = h & (size - 1);
-        while (table[i].end != 0) i = (i + 1) & (size - 1);
-        table[i] = Slot{h, static_cast<std::uint32_t>(b), static_cast<std::uint32_t>(e)};
-        b = e;
+        while (table[i].name != UINT32_MAX) i = (i + 1) & (size - 1);
+        table[i] = Slot{h, id};
     }
+    seen.assign(names.size(), 0);
     return true;
 }
 
-// The flags of `flags` (what it holds between two blanks), and the rules
-// their names open, in reading order.
-bool ImplicationIndex::collect(const char* flags) const {
-    tokens.clear();
-    candidates.clear();
-    bool found = built([&] {
+bool ImplicationIndex::split(const char* flags, std::vector<Flag>& into) const {
+    into.clear();
+    return built([&] {
         const char* p = std::strchr(flags, ' ');
         while (p != nullptr) {
             const char* start = ++p;
             while (*p != ' ' && *p != '\0') ++p;
             if (*p == '\0') break;  // no blank after it: not a flag of the list
-            Token& t = tokens.emplace_back();  // filled in place: a copy of it read back stalled
-            t.text = start;
-            t.length = static_cast<std::size_t>(p - start);
-            t.hash = hashOf(start, t.length);
-            if (!byName.empty()) lookUp(t);
+            into.push_back(Flag{start, static_cast<std::size_t>(p - start)});
         }
     });
-    if (!found) return false;
+}
+
+// The number of the name `text`, or UINT32_MAX for no name of any rule.
+std::uint32_t ImplicationIndex::find(const char* text, std::size_t length) const {
+    std::uint32_t h = hashOf(text, length);
+    std::size_t mask = table.size() - 1;
+    for (std::size_t i = h & mask; table[i].name != UINT32_MAX; i = (i + 1) & mask) {
+        const Slot& slot = table[i];
+        const std::string& name = names[slot.name];
+        if (slot.hash == h && name.size() == length && std::memcmp(name.data(), text, length) == 0) return slot.name;
+    }
+    return UINT32_MAX;
+}
+
+// Marks the names of the list's flags as present (with a new stamp), and
+// gathers the rules their first names open, in reading order.
+bool ImplicationIndex::mark(const Flag* flags, std::size_t n) const {
+    candidates.clear();
+    if (++stamp == 0) {  // the stamps have come round: forget every mark
+        std::fill(seen.begin(), seen.end(), 0);
+        stamp = 1;
+    }
+    if (names.empty()) return true;
+    bool listed = built([&] {
+        for (std::size_t k = 0; k < n; ++k) {
+            std::uint32_t id = find(flags[k].text, flags[k].length);
+            if (id == UINT32_MAX || seen[id] == stamp) continue;
+            seen[id] = stamp;
+            candidates.insert(candidates.end(), opens.begin() + opensFrom[id], opens.begin() + opensFrom[id + 1]);
+        }
+    });
+    if (!listed) return false;
     std::sort(candidates.begin(), candidates.end());
     candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
     return true;
-}
-
-void ImplicationIndex::lookUp(const Token& t) const {
-    std::size_t mask = table.size() - 1;
-    for (std::size_t i = t.hash & mask; table[i].end != 0; i = (i + 1) & mask) {
-        const Slot& slot = table[i];
-        const std::string& known = byName[slot.begin].name;
-        if (slot.hash != t.hash || known.size() != t.length || std::memcmp(known.data(), t.text, t.length) != 0) continue;
-        for (std::uint32_t k = slot.begin; k < slot.end; ++k) candidates.push_back(byName[k].rule);
-        return;
-    }
 }
 
 // Whether one of the rule's implied names is one of the list's flags.
@@ -157,11 +181,7 @@ ImplicationIndex::Known ImplicationIndex::second(std::size_t rule) const {
     const Rule& r = rules[rule];
     if (!r.secondKnown) return unknown;
     if (r.begin == r.end) return present;  // the empty second pattern
-    for (std::uint32_t k = r.begin; k < r.end; ++k) {
-        const Name& n = seconds[k];
-        for (const Token& t : tokens)
-            if (t.hash == n.hash && t.length == n.text.size() && std::memcmp(t.text, n.text.data(), t.length) == 0)
-                return present;
-    }
+    for (std::uint32_t k = r.begin; k < r.end; ++k)
+        if (seen[impliedIds[k]] == stamp) return present;
     return absent;
 }

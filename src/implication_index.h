@@ -2,12 +2,13 @@
 // holds every flag between single blanks, and most patterns of a rule are
 // flag names between blanks: the first " CM ", the second "( V22 )|( V32 )".
 // Whether such a pattern matches the list is whether one of the list's flags
-// is one of those names. So the list is split into its flags once, each flag
-// looked up once to find the rules whose first pattern it matches, and each
-// such rule's second pattern answered by comparing its names with the
-// list's flags, instead of one or two pattern tests per rule. A name with
-// small sets (V32[Bb]) stands for the few names it spells; a rule with any
-// other name keeps the pattern test for that pattern.
+// is one of those names. So every name of every rule gets a number; each
+// flag of a list is looked up once, which marks its name as present and
+// gives the rules whose first name it is; and a rule's second pattern is
+// answered by whether one of its names is marked — instead of one or two
+// pattern tests per rule. A name with small sets (V32[Bb]) stands for the
+// few names it spells; a rule with any other name keeps the pattern test
+// for that pattern.
 //
 // The rules are visited in reading order, so the first broken rule is still
 // the one reported.
@@ -17,12 +18,18 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class ImplicationIndex {
 public:
     /// What the index knows of a pattern of a rule for one flag list.
     enum Known { unknown = -1, absent = 0, present = 1 };
+    /// One flag of a list: its text and length (the text need not end there).
+    struct Flag {
+        const char* text;
+        std::size_t length;
+    };
 
     /// Records rule number `rule` (rules are added in reading order) with its
     /// implying name and its implied names. A pattern whose `usable` flag is
@@ -36,16 +43,20 @@ public:
     /// Ends the adding; the questions come after it.
     void seal();
 
+    /// The flags of a flag list: what it holds between two blanks. False when
+    /// memory ran out.
+    bool split(const char* flags, std::vector<Flag>& into) const;
+
     /// Calls `visit(rule, first, second)` for each rule that may apply to the
-    /// flag list `flags`, in reading order, with what is known of its first
+    /// list of `n` flags, in reading order, with what is known of its first
     /// and second pattern on that list (`present`, `absent`, `unknown`: test
     /// it). Rules whose first pattern is known to be absent are not visited.
     /// Stops when `visit` returns false. Returns false, visiting nothing,
     /// when the index is not usable (memory ran out); the caller then tests
     /// every rule.
     template <class Visit>
-    bool visit(const char* flags, Visit&& visit) const {
-        if (broken || !collect(flags)) return false;
+    bool visit(const Flag* flags, std::size_t n, Visit&& visit) const {
+        if (broken || !mark(flags, n)) return false;
         std::size_t g = 0, c = 0;
         while (g < tested.size() || c < candidates.size()) {
             bool takeTested = c == candidates.size() || (g < tested.size() && tested[g] < candidates[c]);
@@ -56,47 +67,42 @@ public:
     }
 
 private:
-    struct Name {
-        std::uint32_t hash;
-        std::string text;
-    };
-    // A first name and the rule it opens.
-    struct Entry {
-        std::string name;
-        std::size_t rule;
-    };
-    // A slot of the hash table over the first names: the entries of one
-    // name, byName[begin, end); an unused slot has end 0.
+    // A slot of the hash table over the names; an unused slot has no name.
     struct Slot {
         std::uint32_t hash = 0;
-        std::uint32_t begin = 0;
-        std::uint32_t end = 0;
+        std::uint32_t name = UINT32_MAX;
     };
-    // The implied names of a rule, seconds[begin, end), when they are known.
+    // What the index holds of one rule: its implied names, impliedIds[begin,
+    // end), when they are known.
     struct Rule {
         std::uint32_t begin = 0;
         std::uint32_t end = 0;
         bool secondKnown = false;
     };
-    // One flag of the list being asked about.
-    struct Token {
-        const char* text;
-        std::size_t length;
-        std::uint32_t hash;
+    // A first name and the rule it opens, as added.
+    struct Opening {
+        std::string name;
+        std::size_t rule;
     };
 
-    bool collect(const char* flags) const;
-    void lookUp(const Token& t) const;
+    std::uint32_t idOf(const std::string& name);
+    std::uint32_t find(const char* text, std::size_t length) const;
+    bool mark(const Flag* flags, std::size_t n) const;
     Known second(std::size_t rule) const;
     bool buildTable();
 
-    std::vector<Entry> byName;     // sorted by name, then rule
-    std::vector<Slot> table;       // a power of two, at most half used
-    std::vector<std::size_t> tested;  // rules whose first pattern is always tested, in order
-    std::vector<Rule> rules;       // by rule number
-    std::vector<Name> seconds;     // the implied names of the rules, rule after rule
-    mutable std::vector<Token> tokens;            // the flags of the list asked about
-    mutable std::vector<std::size_t> candidates;  // the rules their first names open
+    std::vector<std::string> names;        // every name, by its number
+    std::unordered_map<std::string, std::uint32_t> ids;  // while adding: the numbers of the names
+    std::vector<Slot> table;               // names by hash: a power of two, at most half used
+    std::vector<Opening> openings;         // while adding: the first names
+    std::vector<std::uint32_t> opensFrom;  // by name: where its rules begin in opens (one more at the end)
+    std::vector<std::size_t> opens;        // the rules each name opens, name after name, in reading order
+    std::vector<std::size_t> tested;       // rules whose first pattern is always tested, in order
+    std::vector<Rule> rules;               // by rule number
+    std::vector<std::uint32_t> impliedIds; // the implied names of the rules, rule after rule
+    mutable std::vector<std::uint32_t> seen;       // by name: the stamp of the last list that held it
+    mutable std::uint32_t stamp = 0;
+    mutable std::vector<std::size_t> candidates;   // the rules the list's flags open
     bool broken = false;
 };
 
