@@ -50,6 +50,7 @@ Segment segment;
 // its fields (today's rules only): where the entry stands in the list, and
 // whether anyone can reach it.
 struct LineFacts {
+    EntryFacts::Kind prefix{};  // what the record's Prefix makes of the line, once the prefix step ran
     bool entry = false;        // the line is an entry, not a comment
     EntryFacts place;          // for the structure checks
     bool down = false;         // the keyword is Down
@@ -204,7 +205,7 @@ void openFlags(ndlStr& e, size_t& used) {
 
 // Appends a blank and the accepted flag `name`.
 void acceptFlag(ndlStr& e, size_t& used, const char* name) {
-    appendFlags(e.Flags, used, " ");
+    if (used + 1 < flagsBufferSize) e.Flags[used++] = ' ';  // the guard of appendFlags
     size_t at = used;
     appendFlags(e.Flags, used, name);
     if (accepted.n < flagsBufferSize) accepted.list[accepted.n++] = ImplicationIndex::Flag{e.Flags + at, used - at};
@@ -288,7 +289,7 @@ void checkNumber(ndlStr& e, const char* field) {
     facts.place.numberValid = true;
     facts.place.number = number;
     e.Number = 0;
-    EntryFacts::Kind kind = kindOf(e.Prefix);
+    EntryFacts::Kind kind = facts.prefix;
     if (kind == EntryFacts::Kind::zone) {
         ndlStr::currNet = number;
         ndlStr::currZone = number;
@@ -347,7 +348,7 @@ void checkPhone(ndlStr& e, const char* field) {
         return;
     }
     if (hidden) {
-        if (kindOf(e.Prefix) != EntryFacts::Kind::pvt) toLog(ERR_FIELD_SYNTAX, "-Unpublished- but not Pvt");
+        if (facts.prefix != EntryFacts::Kind::pvt) toLog(ERR_FIELD_SYNTAX, "-Unpublished- but not Pvt");
         return;
     }
     storePhone(e, field);
@@ -480,6 +481,7 @@ boolean ndlStr::parse(char* input) {
     facts.entry = true;
 
     checkPrefix(*this, tmp);
+    facts.prefix = kindOf(Prefix);  // the later steps compare the Prefix the record now has
 
     fields.next(tmp);
     checkNumber(*this, tmp);
@@ -506,7 +508,7 @@ boolean ndlStr::parse(char* input) {
     else checkFlags(*this, fields, tmp);
 
     if (!obeysImplies(Flags)) return 0;  // reported as 104 by the rule itself
-    if (kindOf(Prefix) == EntryFacts::Kind::pvt && !legalPvt(*this)) {
+    if (facts.prefix == EntryFacts::Kind::pvt && !legalPvt(*this)) {
         toLog(ERR_PVT_ILLEGAL, "");
         return 0;
     }

@@ -55,6 +55,13 @@ std::uint32_t hashOf(const char* s, std::size_t n) {
     return h ^ (h >> 13) ^ (h >> 7);  // the table's mask keeps the low bits: fold the others in
 }
 
+// Flag names are a few characters: a loop beats the call of memcmp.
+bool sameText(const char* a, const char* b, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i)
+        if (a[i] != b[i]) return false;
+    return true;
+}
+
 }  // namespace
 
 std::uint32_t ImplicationIndex::idOf(const std::string& name) {
@@ -147,8 +154,9 @@ std::uint32_t ImplicationIndex::find(const char* text, std::size_t length) const
     std::size_t mask = table.size() - 1;
     for (std::size_t i = h & mask; table[i].name != UINT32_MAX; i = (i + 1) & mask) {
         const Slot& slot = table[i];
+        if (slot.hash != h) continue;
         const std::string& name = names[slot.name];
-        if (slot.hash == h && name.size() == length && std::memcmp(name.data(), text, length) == 0) return slot.name;
+        if (name.size() == length && sameText(name.data(), text, length)) return slot.name;
     }
     return UINT32_MAX;
 }
