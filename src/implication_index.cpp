@@ -45,14 +45,15 @@ bool spelledNames(const std::string& name, std::vector<std::string>& spelled) {
     return !name.empty();
 }
 
-// A flag's length and its first, second and last characters: flag names
-// are short and mostly differ there, and the key costs nothing per
-// character. Equal keys are told apart by comparing.
+// Every character counts (names such as Q1234 and Q1294 must not collide),
+// but with a rotate and an xor a character rather than a multiply, and one
+// mix at the end.
 std::uint32_t hashOf(const char* s, std::size_t n) {
-    if (n == 0) return 0;
-    auto c = [s](std::size_t i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(s[i])); };
-    std::uint32_t h = c(0) | c(n > 1 ? 1 : 0) << 8 | c(n - 1) << 16 | static_cast<std::uint32_t>(n) << 24;
-    return h ^ (h >> 13) ^ (h >> 7);  // the table's mask keeps the low bits: fold the others in
+    std::uint32_t h = static_cast<std::uint32_t>(n);
+    for (std::size_t i = 0; i < n; ++i) h = (h << 5 | h >> 27) ^ static_cast<unsigned char>(s[i]);
+    h ^= h >> 16;
+    h *= 0x45d9f3bu;
+    return h ^ (h >> 16);
 }
 
 // Flag names are a few characters: a loop beats the call of memcmp.
