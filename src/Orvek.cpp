@@ -203,12 +203,19 @@ void openFlags(ndlStr& e, size_t& used) {
     accepted.whole = true;
 }
 
-// Appends a blank and the accepted flag `name`.
-void acceptFlag(ndlStr& e, size_t& used, const char* name) {
-    if (used + 1 < flagsBufferSize) e.Flags[used++] = ' ';  // the guard of appendFlags
+// Appends a blank and the accepted flag `name` of `length` characters.
+void acceptFlag(ndlStr& e, size_t& used, const char* name, size_t length) {
+    size_t room = flagsBufferSize - 1 - used;  // the guard of appendFlags
+    if (room > 0) {
+        e.Flags[used++] = ' ';
+        --room;
+    }
+    if (length > room) length = room;
     size_t at = used;
-    appendFlags(e.Flags, used, name);
-    if (accepted.n < flagsBufferSize) accepted.list[accepted.n++] = ImplicationIndex::Flag{e.Flags + at, used - at};
+    std::memcpy(e.Flags + used, name, length);
+    used += length;
+    e.Flags[used] = '\0';
+    if (accepted.n < flagsBufferSize) accepted.list[accepted.n++] = ImplicationIndex::Flag{e.Flags + at, length};
 }
 
 // Ends the list with its last blank.
@@ -375,7 +382,7 @@ void checkFlags(ndlStr& e, LineFields& fields, char* tmp) {
     openFlags(e, used);
     while (fields.more()) {
         tmp[0] = 'U';
-        fields.next(tmp + 1);
+        size_t n = fields.next(tmp + 1);
         const char* flag = tmp + 1;
         if (!fieldsyntax::flag(tmp)) {
             toLog(ERR_FIELD_SYNTAX, flag);
@@ -390,7 +397,7 @@ void checkFlags(ndlStr& e, LineFields& fields, char* tmp) {
             toLog(ERR_FLAG_ILLEGAL, name);
             continue;
         }
-        acceptFlag(e, used, name);
+        acceptFlag(e, used, name, uFlags ? n + 1 : n);
     }
     closeFlags(e, used);
 }
@@ -462,7 +469,7 @@ void checkFlagsToday(ndlStr& e, LineFields& fields, char* tmp) {
             toLog(ERR_FLAG_ILLEGAL, name);
             continue;
         }
-        acceptFlag(e, used, name);
+        acceptFlag(e, used, name, std::strlen(name));
     }
     closeFlags(e, used);
 }

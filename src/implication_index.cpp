@@ -127,6 +127,7 @@ bool ImplicationIndex::buildTable() {
     while (size < 2 * names.size()) size *= 2;
     table.assign(size, Slot{});
     for (std::uint32_t id = 0; id < names.size(); ++id) {
+        longestName = std::max(longestName, names[id].size());
         std::uint32_t h = hashOf(names[id].data(), names[id].size());
         std::size_t i = h & (size - 1);
         while (table[i].name != UINT32_MAX) i = (i + 1) & (size - 1);
@@ -149,8 +150,11 @@ bool ImplicationIndex::split(const char* flags, std::vector<Flag>& into) const {
     });
 }
 
-// The number of the name `text`, or UINT32_MAX for no name of any rule.
+// The number of the name `text`, or UINT32_MAX for no name of any rule. A
+// flag longer than every name (an INA:host.example.org) is no name, and is
+// not hashed.
 std::uint32_t ImplicationIndex::find(const char* text, std::size_t length) const {
+    if (length > longestName) return UINT32_MAX;
     std::uint32_t h = hashOf(text, length);
     std::size_t mask = table.size() - 1;
     for (std::size_t i = h & mask; table[i].name != UINT32_MAX; i = (i + 1) & mask) {

@@ -94,6 +94,7 @@ private:
     std::vector<std::string> names;        // every name, by its number
     std::unordered_map<std::string, std::uint32_t> ids;  // while adding: the numbers of the names
     std::vector<Slot> table;               // names by hash: a power of two, at most half used
+    std::size_t longestName = 0;           // the length of the longest name
     std::vector<Opening> openings;         // while adding: the first names
     std::vector<std::uint32_t> opensFrom;  // by name: where its rules begin in opens (one more at the end)
     std::vector<std::size_t> opens;        // the rules each name opens, name after name, in reading order
