@@ -15,6 +15,7 @@
 #include "Config.h"
 #include "checkvalue.h"
 #include "fieldsyntax.h"
+#include "fieldtext.h"
 #include "options.h"
 #include "output.h"
 #include "regexp.h"
@@ -92,6 +93,11 @@ RegExp rphone("^((-|[0-9])+|(-Unpublished-))$");
 
 namespace {
 
+using fieldtext::appendFlags;
+using fieldtext::digitsValue;
+using fieldtext::LineFields;
+using fieldtext::storeField;
+
 // Without a configuration object (its allocation failed) the checks answer
 // exactly as an empty configuration would: only the empty flag is legal, no
 // rule of implication exists, no network has phone rules, and no private
@@ -116,72 +122,6 @@ boolean legalBaud(uint32_t speed) { return cfg == nullptr || cfg->testBaud(stati
 // "-Unpublished-", or a list's own spelling of it ("unpublished" statement).
 bool unpublished(const char* phone) {
     return std::strcmp(phone, "-Unpublished-") == 0 || (cfg != nullptr && cfg->testUnpublished(phone));
-}
-
-// The value of a run of decimal digits, if it is at most `limit`. Leading
-// zeros count for nothing; the test comes before the arithmetic, so no run of
-// digits, however long, can overflow. Anything but a digit is refused.
-bool digitsValue(const char* digits, uint32_t limit, uint32_t& value) {
-    uint32_t v = 0;
-    for (const char* p = digits; *p != '\0'; ++p) {
-        if (*p < '0' || *p > '9') return false;
-        uint32_t d = static_cast<uint32_t>(*p - '0');
-        if (v > (limit - d) / 10) return false;
-        v = v * 10 + d;
-    }
-    value = v;
-    return true;
-}
-
-// The fields of an entry line, one after another, as a tokenizer with the
-// delimiter "," and the stop "\n" hands them out (an empty field between two
-// commas, none after the line end), each copied cut to 198 characters. The
-// fields are short, so one tight loop finds the end of each and copies it on
-// the way, where the tokenizer tested every character against its sets.
-class LineFields {
-public:
-    explicit LineFields(const char* line) : rest(line) {}
-
-    /// The next field into `to` (fieldBufferSize bytes), and its length; a
-    /// line that has run out of fields gives the empty text, so a missing
-    /// field is checked like an empty one.
-    size_t next(char* to) {
-        if (rest == nullptr) {
-            to[0] = '\0';
-            return 0;
-        }
-        const char* p = rest;
-        size_t kept = 0;
-        for (char c = *p; c != ',' && c != '\n' && c != '\0'; c = *++p)
-            if (kept < fieldBufferSize - 2) to[kept++] = c;
-        to[kept] = '\0';
-        rest = *p == ',' ? p + 1 : nullptr;
-        return kept;
-    }
-    /// Whether the field read last ended at a comma, so that another follows.
-    bool more() const { return rest != nullptr; }
-
-private:
-    const char* rest;  // where the next field begins, or null after the line end
-};
-
-// Copies a field that passed its pattern. The record's buffers hold the
-// longest field a line can deliver; the bound only guards against a caller
-// that hands parse a longer text than the reader ever does.
-void storeField(char* to, size_t size, const char* field, size_t n) {
-    if (n >= size) n = size - 1;
-    std::memcpy(to, field, n);
-    to[n] = '\0';
-}
-void storeField(char* to, size_t size, const char* field) { storeField(to, size, field, std::strlen(field)); }
-
-// Appends `text` to the flag list of `used` characters; the same guard.
-void appendFlags(char* flags, size_t& used, const char* text) {
-    size_t n = std::strlen(text);
-    if (n > flagsBufferSize - 1 - used) n = flagsBufferSize - 1 - used;
-    std::memcpy(flags + used, text, n);
-    used += n;
-    flags[used] = '\0';
 }
 
 // The accepted flags of the entry being checked, where they stand in its
