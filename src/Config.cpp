@@ -114,9 +114,10 @@ Config::Config(const char* name, const ConfigOptions& options)
     parse(name);
     impliesIndex.seal();
     if (!strFlagsLost && !built([&] { strFlags += ")$"; })) loseFlags();
+    if (!strFlagsLost && opts.locate) placeBrokenFlags();
     // The only compile of the legal-flags pattern: a bad name ends the run here,
-    // after every file has been read.
-    // With --check-config a broken pattern has been reported at its statement.
+    // after every file has been read (with located reports, at the statement
+    // that broke it). With --check-config the broken pattern has been reported.
     if (!strFlagsLost && !flagsBroken) possibleFlags = new (std::nothrow) RegExp(strFlags.c_str());
     if (opts.check) lintLegalFlags();
     std::string().swap(strFlags);  // the text is not needed once compiled
@@ -237,13 +238,22 @@ void Config::dive2Include(char* p) {
 void Config::loadFlags(char* p) {
     if (strFlagsLost) return;  // reported once already
     char* names = skipBlanks(p);
+    std::size_t before = strFlags.size();
     if (!loadChoices(strFlags, names, 2)) {
         loseFlags();
         return;
     }
-    unsigned long before = patternErrorTotal();
-    if (opts.locate) tryFlagsSoFar(names);
-    if (opts.check && patternErrorTotal() == before) lintFlags(names);  // a broken one is reported
+    if (opts.locate && strFlags.size() != before) placeFlags(before);
+    if (opts.check) lintFlags(names);  // quiet about a statement that compiles only with its neighbours
+}
+
+void Config::placeFlags(std::size_t before) {
+    if (flagsUnplaced) return;
+    if (!built([&] {
+            flagsStatements.push_back(FlagsStatement{std::string(reportPlaceFile() != nullptr ? reportPlaceFile() : ""),
+                                                     reportPlaceLine(), before, strFlags.size()});
+        }))
+        flagsUnplaced = true;
 }
 
 // The names of one flags statement as the legal-flags test sees them.
@@ -275,27 +285,74 @@ void Config::lintLegalFlags() {
 }
 
 // The legal flags form one pattern, compiled once all files are read, so a
-// bad name would be found with no statement to name. With located reports
-// the names read so far are compiled at each statement: the first statement
-// that breaks the pattern is the place of the engine's message. (The pattern
-// has at most 99 groups before it breaks, so this is a bounded number of
-// small compiles.) Once it is broken, which only --check-config lives to
-// see, each later statement is compiled on its own.
-void Config::tryFlagsSoFar(const char* names) {
+// bad name would be found with no statement to name. With located reports,
+// a pattern that does not compile is placed at the statement after the last
+// one that leaves the pattern so far sound, and the compile that follows
+// reports it there (and ends the run, but under --check-config). A
+// statement may continue a name of the one before it ("flags (A", "flags
+// B)"): the whole pattern is sound then, and nothing is placed.
+void Config::placeBrokenFlags() {
+    if (flagsUnplaced || compilesQuietly(strFlags.c_str())) return;
+    std::size_t at = breakingFlagsStatement();
+    if (at == flagsStatements.size()) return;
+    const FlagsStatement& s = flagsStatements[at];
+    reportPlace(s.file.c_str(), s.line, nullptr, 0);
+    if (!opts.check) return;
+    { RegExp whole(strFlags.c_str()); }  // reported at its statement
+    flagsBroken = true;
+    reportFlagsAlone(at + 1);
+    reportPlace(nullptr, 0, nullptr, 0);
+}
+
+// Whether the pattern of the flags statements up to `statement` compiles.
+bool Config::flagsSoFarCompile(std::size_t statement) const {
     std::string text;
     if (!built([&] {
-            if (!flagsBroken) {
-                text = strFlags;
-            } else {
-                text = "^(";
-                appendChoices(text, names, 2);
-            }
+            text.assign(strFlags, 0, flagsStatements[statement].end);
             text += ")$";
         }))
-        return;
-    unsigned long before = patternErrorTotal();
-    RegExp probe(text.c_str());
-    if (patternErrorTotal() != before) flagsBroken = true;
+        return false;
+    return compilesQuietly(text.c_str());
+}
+
+// The statement after the last whose pattern so far compiles: a pattern so
+// far that does not may be mended by the statements after it, which are
+// tried up to flagsSpanProbes on. The number of statements when every one
+// compiles.
+std::size_t Config::breakingFlagsStatement() const {
+    std::size_t n = flagsStatements.size(), k = 0;
+    while (k < n) {
+        if (flagsSoFarCompile(k)) {
+            ++k;
+            continue;
+        }
+        std::size_t mended = n;
+        for (std::size_t j = k + 1; j < n && j <= k + flagsSpanProbes && mended == n; ++j)
+            if (flagsSoFarCompile(j)) mended = j;
+        if (mended == n) return k;
+        k = mended + 1;
+    }
+    return n;
+}
+
+// --check-config, once the pattern is broken: each later statement that
+// does not compile on its own is reported at its place.
+void Config::reportFlagsAlone(std::size_t from) {
+    for (std::size_t k = from; k < flagsStatements.size(); ++k) {
+        const FlagsStatement& s = flagsStatements[k];
+        std::string text;
+        if (!built([&] {
+                text = "^(";
+                std::size_t begin = s.begin;
+                if (begin < s.end && strFlags[begin] == '|') ++begin;
+                text.append(strFlags, begin, s.end - begin);
+                text += ")$";
+            }))
+            return;
+        if (compilesQuietly(text.c_str())) continue;
+        reportPlace(s.file.c_str(), s.line, nullptr, 0);
+        RegExp alone(text.c_str());
+    }
 }
 
 // The warnings of --check-config about one pattern of a statement, once it

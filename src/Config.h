@@ -171,7 +171,11 @@ private:
     void loadUnpublished(char* p);
     bool readPhoneRule(tokenizer& tokens, const char* lengthToken, const char* owner, NetCfg& net);
     void dispatch(char* statement);
-    void tryFlagsSoFar(const char* names);
+    void placeFlags(std::size_t before);
+    void placeBrokenFlags();
+    std::size_t breakingFlagsStatement() const;
+    bool flagsSoFarCompile(std::size_t statement) const;
+    void reportFlagsAlone(std::size_t from);
     void indexRule(const Implied& rule, const char* name, size_t length, const char* implied);
     void lintFlags(const char* names);
     void lintLegalFlags();
@@ -202,6 +206,17 @@ private:
     IncludeChain* chain = nullptr;  // the files being read, while loading
     bool mainMissing = false;
     bool flagsBroken = false;  // a flags statement broke the pattern (--check-config)
+    // With located reports: each flags statement that added names, where
+    // they stand in strFlags (from `begin`, a "|" first unless they lead,
+    // to `end`), so that a pattern that does not compile can be placed at
+    // its statement once all files are read.
+    struct FlagsStatement {
+        std::string file;
+        unsigned long line = 0;
+        std::size_t begin = 0, end = 0;
+    };
+    std::vector<FlagsStatement> flagsStatements;
+    bool flagsUnplaced = false;  // a statement could not be recorded (memory)
     struct {
         std::string file;
         unsigned long line = 0;

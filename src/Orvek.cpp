@@ -642,7 +642,8 @@ int orvekMain(int argc, char** argv) {
     switch (readCommandLine(argc, argv, options)) {
     case CommandLine::run: break;
     case CommandLine::done: return 0;
-    case CommandLine::usage: return 2;
+    case CommandLine::usage:
+    case CommandLine::failed: return 2;
     }
     ReportFormat format = options.checkConfig ? ReportFormat::gnu : options.format;
     engineErrors.status = options.compatible ? 1 : 2;

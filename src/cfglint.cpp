@@ -123,11 +123,30 @@ const Alphabet& digitAlphabet() {
     return a;
 }
 
+// Errors of the engine met by quietCompile.
+unsigned long quietErrors = 0;
+void countQuietly(char*) { ++quietErrors; }
+
+// The pattern compiled without a report, under an error function of its own
+// for the time of the compile; `compiled` says whether it did. Only the
+// compile is quiet: what the probes of a pattern meet is reported as ever.
+RegExp quietCompile(const char* pattern, bool& compiled) {
+    void (*installed)(char*) = installed_regerror_func();
+    set_regerror_func(countQuietly);
+    unsigned long before = quietErrors;
+    RegExp re(pattern);
+    set_regerror_func(installed);
+    compiled = quietErrors == before;
+    return re;
+}
+
 // The shortest text over `alphabet` that `pattern` matches (-1: none, -2:
-// unknown, as regshortest).
+// unknown, as regshortest, and for a name that compiles only within its
+// statement's whole pattern, such as "(B" of "(B C)").
 long shortest(const std::string& pattern, const Alphabet& alphabet) {
-    RegExp re(pattern.c_str());
-    return re.shortestOver(alphabet.has);
+    bool compiled = false;
+    RegExp re = quietCompile(pattern.c_str(), compiled);
+    return compiled ? re.shortestOver(alphabet.has) : -2;
 }
 
 // `head`, `text` and `tail` in one string, without the operator+ of a
@@ -207,8 +226,16 @@ void lintPrefixes(const char* prefixes, std::size_t length) {
 
 void lintSetSlowLimit(double millis) { slowLimit = millis < 0 ? lintSlowMillis : millis; }
 
+bool compilesQuietly(const char* pattern) {
+    bool compiled = false;
+    quietCompile(pattern, compiled);
+    return compiled;
+}
+
 double lintSpeed(const char* pattern, PatternUse use, const char* shown) {
-    RegExp re(pattern);
+    bool compiled = false;
+    RegExp re = quietCompile(pattern, compiled);
+    if (!compiled) return 0;
     std::string what;
     if (!built([&] { what = joined("the pattern \"", shown, "\""); })) return 0;
     return probeSpeed(re, pattern, use, what.c_str(), true);

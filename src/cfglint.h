@@ -16,10 +16,15 @@ enum class PatternUse {
     flagList,  // the blank-separated flag list of an entry
 };
 
+/// Whether `pattern` compiles, asked without a report: a name of a
+/// statement may be valid only within the statement's whole pattern.
+bool compilesQuietly(const char* pattern);
+
 /// Warns when `pattern` (the pattern as the rule tests it) takes longer
 /// than the limit on one of the probe texts for `use`; `shown` is the value
 /// as written in the statement, for the warning. Returns the longest time
-/// taken, in milliseconds.
+/// taken, in milliseconds; 0, without a word, for a pattern that does not
+/// compile alone.
 double lintSpeed(const char* pattern, PatternUse use, const char* shown);
 /// The same for a compiled pattern, with its own wording: `what` says what the
 /// pattern is. Returns the longest time without warning when `warn` is false.

@@ -122,7 +122,9 @@ bool IncludeChain::nextLine(char* buf, std::size_t size) {
         continues = r.cut;
         r.cut = buf[len - 1] != '\n' && len + 1 == size;
         cut = r.cut;
-        reportPlace(r.path.c_str(), r.line, buf, len);
+        std::size_t kept = len < sizeof pieceShown ? len : sizeof pieceShown;
+        std::memcpy(pieceShown, buf, kept);
+        reportPlace(r.path.c_str(), r.line, pieceShown, kept);
         if (buf[len - 1] == '\n') ++r.line;
         return true;
     }

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "orvek_limits.h"
 #include "textstream.h"
 
 class IncludeChain {
@@ -66,6 +67,9 @@ private:
     bool statementsSpent = false;
     bool cut = false;
     bool continues = false;
+    // The piece as read, for the reports made while it is worked on: a
+    // statement writes into its own text as it takes it apart.
+    char pieceShown[cfgLineBufferSize];
 };
 
 #endif

@@ -4,6 +4,7 @@
 
 #include <getopt.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -59,6 +60,44 @@ CommandLine usageError() {
     return CommandLine::usage;
 }
 
+// The help or the version, written at once: a failed write (a full disk, a
+// closed descriptor) is a failure as for the reports.
+CommandLine answer(const char* first, const char* second) {
+    std::fputs(first, stdout);
+    if (second != nullptr) std::fputs(second, stdout);
+    if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0) return CommandLine::done;
+    int err = errno;
+    std::fprintf(stderr, "orvek: write error: %s\n", std::strerror(err));
+    return CommandLine::failed;
+}
+
+// How many long options begin with the `n` characters at `name`.
+int longOptionsBeginning(const char* name, std::size_t n) {
+    int count = 0;
+    for (const option* o = longOptions; o->name != nullptr; ++o)
+        if (std::strncmp(o->name, name, n) == 0) ++count;
+    return count;
+}
+
+// The option that getopt_long refused, as the user wrote it: a long option
+// by its name (without "=VALUE"), a short one by its letter. For a long
+// option getopt_long sets optopt to the option's value, not to what was
+// typed, so the argument itself is read.
+void refuse(const char* arg, bool missingArgument) {
+    if (std::strncmp(arg, "--", 2) == 0) {
+        auto n = static_cast<int>(std::strcspn(arg, "="));
+        if (!missingArgument && optopt == 0 && longOptionsBeginning(arg + 2, static_cast<std::size_t>(n) - 2) > 1)
+            std::fprintf(stderr, "orvek: option '%.*s' is ambiguous\n", n, arg);
+        else if (missingArgument) std::fprintf(stderr, "orvek: option '%.*s' needs an argument\n", n, arg);
+        else if (optopt != 0) std::fprintf(stderr, "orvek: option '%.*s' takes no argument\n", n, arg);
+        else std::fprintf(stderr, "orvek: unknown option '%.*s'\n", n, arg);
+    } else if (missingArgument) {
+        std::fprintf(stderr, "orvek: option '-%c' needs an argument\n", optopt);
+    } else {
+        std::fprintf(stderr, "orvek: unknown option '-%c'\n", optopt);
+    }
+}
+
 bool readFormat(const char* name, ReportFormat& format) {
     if (std::strcmp(name, "echo") == 0) format = ReportFormat::echo;
     else if (std::strcmp(name, "gnu") == 0) format = ReportFormat::gnu;
@@ -90,20 +129,13 @@ CommandLine readCommandLine(int argc, char** argv, Options& o) {
         case 's': o.summary = true; break;
         case 'q': o.quiet = true; break;
         case OPT_CHECK_CONFIG: o.checkConfig = true; break;
-        case 'h':
-            std::fputs(usageLine, stdout);
-            std::fputs(helpText, stdout);
-            return CommandLine::done;
-        case 'V':
-            std::fputs("orvek " ORVEK_VERSION "\n", stdout);
-            return CommandLine::done;
+        case 'h': return answer(usageLine, helpText);
+        case 'V': return answer("orvek " ORVEK_VERSION "\n", nullptr);
         case ':':
-            if (optopt != 0) std::fprintf(stderr, "orvek: option '-%c' needs an argument\n", optopt);
-            else std::fprintf(stderr, "orvek: option '%s' needs an argument\n", argv[optind - 1]);
+            refuse(argv[optind - 1], true);
             return usageError();
         default:
-            if (optopt != 0) std::fprintf(stderr, "orvek: unknown option '-%c'\n", optopt);
-            else std::fprintf(stderr, "orvek: unknown option '%s'\n", argv[optind - 1]);
+            refuse(argv[optind - 1], false);
             return usageError();
         }
     }

@@ -24,6 +24,7 @@ enum class CommandLine {
     run,    // go on with the options filled in
     done,   // --help or --version was answered: status 0
     usage,  // a usage error was reported on standard error: status 2
+    failed, // the help or the version could not be written (reported): status 2
 };
 
 /// Reads argv into `options`; writes the help, the version or a usage error

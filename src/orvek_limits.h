@@ -86,6 +86,14 @@ constexpr std::size_t maxStatements = 100000;
 // milliseconds) on one probe text: the check asks it for every flag, phone or
 // entry, so a thousand-line segment would take seconds.
 constexpr double lintSlowMillis = 10.0;
+// With located reports, the flags statement that breaks the legal-flags
+// pattern is the one after the last that leaves the pattern so far sound; a
+// pattern so far that does not compile may be continued by the statements
+// after it ("flags (A" then "flags B)"), and is looked for in at most this
+// many of them (a continued name spans two or three statements in
+// practice). Beyond that, the statement where the pattern first broke is
+// named: the one that opened what was never closed.
+constexpr std::size_t flagsSpanProbes = 20;
 // An implying name with small sets (V32[Bb]) is indexed as the names it
 // spells when they are at most this many; a larger family is tested as the
 // pattern it is.

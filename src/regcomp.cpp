@@ -375,6 +375,7 @@ void regsethints(regexp* r, int flags) {
 }  // namespace
 
 void set_regerror_func(void (*func)(char*)) { regerror_func = func; }
+void (*installed_regerror_func())(char*) { return regerror_func; }
 
 void regerror(const char* s) {
     if (regerror_func != nullptr) regerror_func(const_cast<char*>(s));

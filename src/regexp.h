@@ -54,6 +54,9 @@ void regdfafree(regdfa* cache);
 void regerror(const char* s);
 /// Installs the error function (null removes it).
 void set_regerror_func(void (*func)(char*));
+/// The installed error function, or null: for a caller that installs its
+/// own for a while and then puts this one back.
+void (*installed_regerror_func())(char*);
 /// The next node of `p`, or null.
 char* regnext(char* p);
 /// The length of the shortest text made of the characters marked in

@@ -89,6 +89,11 @@ def check_faults(binary, work):
     with seg() as s:
         expect(problems, "output closed", run(binary, [], work, stdin=s, preexec=close_stdout), 2,
                BANNER + b"orvek: write error: Bad file descriptor\n")
+    for answer in ("--help", "--version"):
+        with open("/dev/full", "wb") as out:
+            expect(problems, answer + " to /dev/full", run(binary, [answer], work, stdout=out), 2, full)
+        expect(problems, answer + " output closed", run(binary, [answer], work, preexec=close_stdout), 2,
+               b"orvek: write error: Bad file descriptor\n")
 
     # A closed pipe: the signal where it keeps its default, the write error where it is ignored.
     expect(problems, "closed pipe", piped_to_closed_reader(binary, [], work), -signal.SIGPIPE, BANNER)
