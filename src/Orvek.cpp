@@ -316,14 +316,15 @@ void checkSpeed(ndlStr& e, const char* field) {
 // a "U" in `tmp`, so the syntax test sees "U" and the flag; a flag that begins
 // with "U" switches user flags on and is itself dropped, and from then on every
 // flag is named, tested and recorded with its "U".
-void checkFlags(ndlStr& e, LineFields& fields, char* tmp) {
+void checkFlags(ndlStr& e, LineFields& fields, char* spare) {
     boolean uFlags = 0;
     size_t used;
     openFlags(e, used);
     while (fields.more()) {
+        size_t n;
+        char* flag = fields.next(spare, n);
+        char* tmp = flag - 1;
         tmp[0] = 'U';
-        size_t n = fields.next(tmp + 1);
-        const char* flag = tmp + 1;
         if (!fieldsyntax::flag(tmp)) {
             toLog(ERR_FIELD_SYNTAX, flag);
             continue;
@@ -382,15 +383,15 @@ bool legalFlagToday(const char* tmp, bool userFlags, const char*& name) {
 // ASCII but blank and comma (the character set of every field); only a lone
 // "U" switches user flags on, and only once; a comma right after the baud
 // rate of an entry without flags is allowed, as the standard allows it.
-void checkFlagsToday(ndlStr& e, LineFields& fields, char* tmp) {
+void checkFlagsToday(ndlStr& e, LineFields& fields, char* spare) {
     bool userFlags = false;
     bool firstField = true;
     size_t used;
     openFlags(e, used);
     while (fields.more()) {
+        char* flag = fields.next(spare);
+        char* tmp = flag - 1;
         tmp[0] = 'U';
-        fields.next(tmp + 1);
-        const char* flag = tmp + 1;
         bool onlyField = firstField && !fields.more();
         firstField = false;
         if (flag[0] == '\0' && onlyField) break;
@@ -417,42 +418,42 @@ void checkFlagsToday(ndlStr& e, LineFields& fields, char* tmp) {
 }  // namespace
 
 boolean ndlStr::parse(char* input) {
-    char tmp[fieldBufferSize];
+    char spare[fieldBufferSize + 1];  // a field of a text too long to be read in place, behind one byte
     size_t n = 0;
     LineFields fields(input);
 
     facts = LineFacts{};
     Number = 65535;
-    fields.next(tmp);
+    const char* field = fields.next(spare);
     if (input[0] == ';') return 1;
     facts.entry = true;
 
-    checkPrefix(*this, tmp);
+    checkPrefix(*this, field);
     facts.prefix = kindOf(Prefix);  // the later steps compare the Prefix the record now has
 
-    fields.next(tmp);
-    checkNumber(*this, tmp);
+    field = fields.next(spare);
+    checkNumber(*this, field);
 
-    n = fields.next(tmp);
-    if (legalName(tmp)) storeField(System, sizeof System, tmp, n);
+    field = fields.next(spare, n);
+    if (legalName(field)) storeField(System, sizeof System, field, n);
     else toLog(ERR_FIELD_SYNTAX, "system name");
 
-    n = fields.next(tmp);
-    if (legalName(tmp)) storeField(Location, sizeof Location, tmp, n);
+    field = fields.next(spare, n);
+    if (legalName(field)) storeField(Location, sizeof Location, field, n);
     else toLog(ERR_FIELD_SYNTAX, "location");
 
-    n = fields.next(tmp);
-    if (legalSysop(tmp)) storeField(Sysop, sizeof Sysop, tmp, n);
+    field = fields.next(spare, n);
+    if (legalSysop(field)) storeField(Sysop, sizeof Sysop, field, n);
     else toLog(ERR_FIELD_SYNTAX, "sysop name");
 
-    fields.next(tmp);
-    checkPhone(*this, tmp);
+    field = fields.next(spare);
+    checkPhone(*this, field);
 
-    fields.next(tmp);
-    checkSpeed(*this, tmp);
+    field = fields.next(spare);
+    checkSpeed(*this, field);
 
-    if (todaysRules()) checkFlagsToday(*this, fields, tmp);
-    else checkFlags(*this, fields, tmp);
+    if (todaysRules()) checkFlagsToday(*this, fields, spare);
+    else checkFlags(*this, fields, spare);
 
     if (!obeysImplies(Flags)) return 0;  // reported as 104 by the rule itself
     if (facts.prefix == EntryFacts::Kind::pvt && !legalPvt(*this)) {

@@ -27,36 +27,76 @@ inline bool digitsValue(const char* digits, uint32_t limit, uint32_t& value) {
     return true;
 }
 
+// The characters that end a field, as a table: one load a character where
+// three compares were.
+struct FieldStops {
+    bool of[256] = {};
+    constexpr FieldStops() { of[static_cast<unsigned char>(',')] = of[static_cast<unsigned char>('\n')] = of[0] = true; }
+};
+inline constexpr FieldStops fieldStops{};
+
 // The fields of an entry line, one after another, as a tokenizer with the
 // delimiter "," and the stop "\n" hands them out (an empty field between two
-// commas, none after the line end), each copied cut to 198 characters. The
-// fields are short, so one tight loop finds the end of each and copies it on
-// the way, where the tokenizer tested every character against its sets.
+// commas, none after the line end), each cut to 198 characters. A line the
+// reader delivers (at most 199 characters) is copied once and its fields
+// are ended in place, so no field is copied again; a longer text (from
+// another caller) has each field copied into the caller's spare buffer.
+// Either way the byte before a field is the caller's to write (the flags
+// are tested behind a "U").
 class LineFields {
 public:
-    explicit LineFields(const char* line) : rest(line) {}
-
-    /// The next field into `to` (fieldBufferSize bytes), and its length; a
-    /// line that has run out of fields gives the empty text, so a missing
-    /// field is checked like an empty one.
-    std::size_t next(char* to) {
-        if (rest == nullptr) {
-            to[0] = '\0';
-            return 0;
+    explicit LineFields(const char* line) {
+        std::size_t n = std::strlen(line);
+        if (n < lineBufferSize) {
+            std::memcpy(text + 1, line, n + 1);
+            rest = text + 1;
+            inPlace = true;
+        } else {
+            rest = line;
         }
-        const char* p = rest;
-        std::size_t kept = 0;
-        for (char c = *p; c != ',' && c != '\n' && c != '\0'; c = *++p)
-            if (kept < fieldBufferSize - 2) to[kept++] = c;
-        to[kept] = '\0';
-        rest = *p == ',' ? p + 1 : nullptr;
-        return kept;
+    }
+
+    /// The next field and its length `n`. `spare` (fieldBufferSize + 1
+    /// bytes) may receive it. A line that has run out of fields gives the
+    /// empty text, so a missing field is checked like an empty one.
+    char* next(char* spare, std::size_t& n) {
+        if (rest == nullptr) {
+            spare[1] = '\0';
+            n = 0;
+            return spare + 1;
+        }
+        const char* p = stopAt(rest);
+        n = static_cast<std::size_t>(p - rest);
+        if (n > fieldBufferSize - 2) n = fieldBufferSize - 2;
+        char* field;
+        if (inPlace) {
+            field = text + (rest - text);
+        } else {
+            field = spare + 1;
+            std::memcpy(field, rest, n);
+        }
+        bool comma = *p == ',';
+        field[n] = '\0';
+        rest = comma ? p + 1 : nullptr;
+        return field;
+    }
+    char* next(char* spare) {
+        std::size_t n;
+        return next(spare, n);
     }
     /// Whether the field read last ended at a comma, so that another follows.
     bool more() const { return rest != nullptr; }
 
 private:
-    const char* rest;  // where the next field begins, or null after the line end
+    // The first stop at or after `p`.
+    static const char* stopAt(const char* p) {
+        while (!fieldStops.of[static_cast<unsigned char>(*p)]) ++p;
+        return p;
+    }
+
+    char text[1 + lineBufferSize];  // a byte before the line, and the line
+    const char* rest;               // where the next field begins, or null after the line end
+    bool inPlace = false;
 };
 
 // Copies a field that passed its pattern. The record's buffers hold the
