@@ -93,7 +93,7 @@ TEST_F(TodayStatements, BaudRates) {
 
 TEST_F(TodayStatements, TooManyBaudRates) {
     std::string text = "baud_rates";
-    for (int i = 1; i <= 101; ++i) text += " " + std::to_string(i);
+    for (int i = 1; i <= 101; ++i) text.append(" ").append(std::to_string(i));
     EXPECT_EQ(load(text + "\n"), "***Error 03 -- too many baud rates\n");
     EXPECT_EQ(cfg->testBaud(100), 1);
     EXPECT_EQ(cfg->testBaud(101), 0);
@@ -194,7 +194,7 @@ TEST_F(TodayStatements, Unpublished) {
         EXPECT_EQ(cfg->testUnpublished(r.phone), r.hidden ? 1 : 0);
     }
     std::string text = "unpublished";
-    for (int i = 1; i <= 17; ++i) text += " U" + std::to_string(i);
+    for (int i = 1; i <= 17; ++i) text.append(" U").append(std::to_string(i));
     EXPECT_EQ(load(text + "\n"), "***Error 03 -- too many unpublished texts\n");
     EXPECT_EQ(cfg->testUnpublished("U16"), 1);
     EXPECT_EQ(cfg->testUnpublished("U17"), 0);

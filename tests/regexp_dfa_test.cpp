@@ -302,7 +302,7 @@ TEST_F(YesNoMany, AutomataStayWithinTheTotalCap) {
     std::vector<std::unique_ptr<Question>> questions;
     int pastCap = 0;  // programs made since one went without an automaton
     for (int n = 0; n < 100000 && pastCap < 100; n++) {
-        std::string pattern = "^((1" + std::to_string(n) + ")|(2" + std::to_string(n % 97) + "[0-9]+))";
+        std::string pattern = std::string("^((1") + std::to_string(n) + ")|(2" + std::to_string(n % 97) + "[0-9]+))";
         questions.push_back(std::make_unique<Question>(pattern));
         ASSERT_NE(questions.back()->r, nullptr);
         long answered = regdfacounts().answers;
