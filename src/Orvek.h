@@ -12,8 +12,10 @@
 class Config;
 class RegExp;
 
-/// The pattern engine's error function: prints "regexp(3): %s" (no newline)
-/// on standard error and ends the process with status 1.
+/// The pattern engine's error function: prints "regexp(3): %s" on standard
+/// error (no newline; with located reports "FILE:LINE: regexp(3): %s" and a
+/// newline) and ends the process, with status 1 in the call without
+/// arguments and 2 with an option or a file.
 [[noreturn]] void regerr(char* s);
 
 /// The one loaded configuration; null only if it could not be allocated, and

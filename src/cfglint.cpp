@@ -81,7 +81,7 @@ void warnSlow(const char* what, double millis, const std::string& probe, Pattern
 double probeSpeed(const RegExp& re, const char* pattern, PatternUse use, const char* what, bool warn) {
     double longest = 0;
     built([&] {
-        std::string probes[24];
+        std::string probes[lintProbesMax];
         std::size_t n = 0;
         probesFor(pattern, use, probes, n, sizeof probes / sizeof probes[0]);
         for (std::size_t i = 0; i < n; ++i) {

@@ -38,6 +38,10 @@ constexpr std::size_t flagsBufferSize = 2 * lineBufferSize + 2;
 // characters) or a statement text (at most 99).
 constexpr std::size_t heldReportsMax = 2 * lineBufferSize;
 constexpr std::size_t heldReasonSize = lineBufferSize + 1;
+// Report codes run from 0 to 999 (the report line writes them with two
+// digits at least, and no code has more than three); the summary keeps a
+// count for each.
+constexpr int reportCodeCount = 1000;
 
 // Of a segment's first line only its end is kept, for the check value after
 // its last ":": a colon further from the end than this leaves more than
@@ -86,6 +90,11 @@ constexpr std::size_t maxStatements = 100000;
 // milliseconds) on one probe text: the check asks it for every flag, phone or
 // entry, so a thousand-line segment would take seconds.
 constexpr double lintSlowMillis = 10.0;
+// At most this many probe texts are tried on one pattern, two for each
+// character (the pattern's own characters first, then a few common ones), so
+// that --check-config spends a bounded time on a pattern however many
+// characters it names.
+constexpr std::size_t lintProbesMax = 24;
 // With located reports, the flags statement that breaks the legal-flags
 // pattern is the one after the last that leaves the pattern so far sound; a
 // pattern so far that does not compile may be continued by the statements

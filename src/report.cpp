@@ -12,8 +12,7 @@
 
 namespace {
 
-// Codes run from 0 to 999; a count for each.
-constexpr int codeCount = 1000;
+constexpr int codeCount = reportCodeCount;
 
 // A report held until its entry's check ends. The reason is copied: it often
 // lives in a buffer that the next field overwrites.
