@@ -148,6 +148,10 @@ TEST(Structure, NoCascade) {
         // A duplicate Host line is reported once, not again for each node.
         {"Z2 H5020 .1 .2 H5020 .1 .2", {"", "", "", "", e107("net 2:5020"), "", ""}},
         {"Z2 H5020 .1 Z2 H5020 .1", {"", "", "", e107("zone 2"), "", ""}},
+        // A duplicate Zone or Region line is still a Zone or Region line of
+        // a known number: what stands directly under it is outside any net.
+        {"Z2 Z2 B9", {"", e107("zone 2"), e108("Hub under Zone 2, outside any net")}},
+        {"Z2 R24 R24 P5", {"", "", e107("region 2:24"), e108("Pvt under Region 2:24, outside any net")}},
         // A refused keyword: nothing is known of where the next entries stand.
         {"Z2 H5020 .1 ? .1", {"", "", "", "", ""}},
         {"Z2 R24 ? P5", {"", "", "", ""}},
