@@ -99,16 +99,18 @@ struct Question {
     Question& operator=(const Question&) = delete;
 };
 
-// regtest against regexec on `text`: the same answer and the same reports.
-testing::AssertionResult sameAsBacktracker(Question& q, const std::string& pattern, const std::string& text) {
+// regtest against another matcher `ask` (named `other`) on `text`: the same
+// answer and the same reports.
+testing::AssertionResult answersAsOther(Question& q, const std::string& pattern, const std::string& text,
+                                        const char* other, int (*ask)(regexp*, const char*)) {
     reports.clear();
-    int expected = regexec(q.r, text.c_str());
+    int expected = ask(q.r, text.c_str());
     std::vector<std::string> expectedReports = reports;
     reports.clear();
     int answer = regtest(q.r, text.c_str(), &q.cache);
     if (answer == expected && reports == expectedReports) return testing::AssertionSuccess();
     auto failure = testing::AssertionFailure();
-    failure << "/" << pattern << "/ on \"" << text << "\": regtest " << answer << ", regexec " << expected
+    failure << "/" << pattern << "/ on \"" << text << "\": regtest " << answer << ", " << other << " " << expected
             << "; reports:";
     for (const auto& s : reports) failure << " [" << s << "]";
     failure << " against";
@@ -116,19 +118,15 @@ testing::AssertionResult sameAsBacktracker(Question& q, const std::string& patte
     return failure;
 }
 
+testing::AssertionResult sameAsBacktracker(Question& q, const std::string& pattern, const std::string& text) {
+    return answersAsOther(q, pattern, text, "regexec", regexec);
+}
+
 // The reference's answer too, for the texts it can afford. The reference
 // has no stack cap: under a small one only regexec is asked.
 testing::AssertionResult sameAsReferenceAnswer(Question& q, const std::string& pattern, const std::string& text) {
     if (hasSmallStack()) return testing::AssertionSuccess();
-    reports.clear();
-    int expected = referenceExec(q.r, text.c_str());
-    std::vector<std::string> expectedReports = reports;
-    reports.clear();
-    int answer = regtest(q.r, text.c_str(), &q.cache);
-    if (answer == expected && reports == expectedReports) return testing::AssertionSuccess();
-    return testing::AssertionFailure() << "/" << pattern << "/ on \"" << text << "\": regtest " << answer
-                                       << ", reference " << expected << ", " << reports.size() << " reports against "
-                                       << expectedReports.size();
+    return answersAsOther(q, pattern, text, "reference", referenceExec);
 }
 
 // ---- Random programs ----------------------------------------------------------
