@@ -32,7 +32,7 @@
 #include <unistd.h>
 
 #include "regexp.h"
-#include "regprog.h"
+#include "engine/regprog.h"
 
 #ifdef ORVEK_HAVE_PCRE2
 #define PCRE2_CODE_UNIT_WIDTH 8

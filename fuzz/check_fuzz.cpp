@@ -15,9 +15,9 @@
 
 #include "Config.h"
 #include "Orvek.h"
-#include "checkvalue.h"
+#include "check/checkvalue.h"
 #include "regexp.h"
-#include "structure.h"
+#include "check/structure.h"
 #include "textstream.h"
 
 namespace {

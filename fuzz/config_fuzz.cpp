@@ -16,7 +16,7 @@
 
 #include "Config.h"
 #include "regexp.h"
-#include "report.h"
+#include "report/report.h"
 
 namespace {
 

@@ -34,14 +34,14 @@
 #include <new>
 
 #include "built.h"
-#include "cfglint.h"
-#include "cfgtext.h"
+#include "config/cfglint.h"
+#include "config/cfgtext.h"
 #include "entry.h"
-#include "includes.h"
+#include "config/includes.h"
 #include "orvek_limits.h"
-#include "report.h"
+#include "report/report.h"
 #include "textstream.h"
-#include "today.h"
+#include "check/today.h"
 #include "tokenizer.h"
 
 namespace {

@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "boolean.h"
-#include "cfglint.h"
+#include "config/cfglint.h"
 #include "dynArr.h"
-#include "implication_index.h"
+#include "config/implication_index.h"
 #include "orvek_limits.h"
 #include "regexp.h"
 

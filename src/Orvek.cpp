@@ -13,15 +13,15 @@
 #include <cstring>
 
 #include "Config.h"
-#include "checkvalue.h"
-#include "fieldsyntax.h"
-#include "fieldtext.h"
-#include "options.h"
-#include "output.h"
+#include "check/checkvalue.h"
+#include "check/fieldsyntax.h"
+#include "check/fieldtext.h"
+#include "app/options.h"
+#include "report/output.h"
 #include "regexp.h"
-#include "structure.h"
+#include "check/structure.h"
 #include "textstream.h"
-#include "today.h"
+#include "check/today.h"
 
 Config* cfg = nullptr;
 

@@ -7,7 +7,7 @@
 #define ORVEK_ORVEK_H
 
 #include "entry.h"
-#include "report.h"
+#include "report/report.h"
 
 class Config;
 class RegExp;

@@ -7,8 +7,8 @@
 #include <regex>
 #include <string>
 
-#include "cfglint.h"
-#include "report.h"
+#include "config/cfglint.h"
+#include "report/report.h"
 #include "support/stdout_capture.h"
 
 namespace {

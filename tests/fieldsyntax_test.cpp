@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "Orvek.h"
-#include "fieldsyntax.h"
+#include "check/fieldsyntax.h"
 #include "regexp.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "support/regexp_recording.h"
-#include "regprog.h"
+#include "engine/regprog.h"
 
 namespace {
 

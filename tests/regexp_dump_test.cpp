@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "regprog.h"
+#include "engine/regprog.h"
 #include "support/regexp_recording.h"
 
 namespace {

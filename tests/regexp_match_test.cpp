@@ -11,7 +11,7 @@
 
 #include "support/regexp_recording.h"
 #include "support/spans.h"
-#include "regprog.h"
+#include "engine/regprog.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "support/regexp_recording.h"
 #include "support/spans.h"
 #include "support/temp_dir.h"
-#include "regprog.h"
+#include "engine/regprog.h"
 
 namespace {
 

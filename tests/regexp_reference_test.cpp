@@ -13,7 +13,7 @@
 #include "support/random_draws.h"
 #include "support/reference_matcher.h"
 #include "support/regexp_recording.h"
-#include "regprog.h"
+#include "engine/regprog.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "structure.h"
+#include "check/structure.h"
 #include "support/stdout_capture.h"
 
 namespace {

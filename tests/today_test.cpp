@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "checkvalue.h"
-#include "today.h"
+#include "check/checkvalue.h"
+#include "check/today.h"
 
 namespace {
 

@@ -27,7 +27,7 @@
 #include "support/reference_matcher.h"
 #include "support/regexp_recording.h"
 #include "support/spans.h"
-#include "regprog.h"
+#include "engine/regprog.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "regexp_recording.h"
-#include "regprog.h"
+#include "engine/regprog.h"
 #include "spans.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "output.h"
+#include "report/output.h"
 
 // The program writes standard output through a buffer of its own as well as
 // through stdio (the record's dump); both are flushed at each end.

@@ -1,6 +1,6 @@
 // The implication rules indexed by their flag names; see
 // implication_index.h.
-#include "implication_index.h"
+#include "config/implication_index.h"
 
 #include <algorithm>
 #include <cstring>

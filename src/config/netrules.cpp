@@ -9,10 +9,10 @@
 
 #include "Config.h"
 #include "built.h"
-#include "cfgtext.h"
+#include "config/cfgtext.h"
 #include "entry.h"
 #include "orvek_limits.h"
-#include "report.h"
+#include "report/report.h"
 #include "tokenizer.h"
 
 namespace {

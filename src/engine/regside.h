@@ -26,7 +26,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "regprog.h"
+#include "engine/regprog.h"
 
 namespace regengine {
 

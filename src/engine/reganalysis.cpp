@@ -10,7 +10,7 @@
 #include <memory>
 #include <new>
 
-#include "regside.h"
+#include "engine/regside.h"
 
 using namespace regengine;
 

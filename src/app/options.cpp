@@ -1,6 +1,6 @@
 // Reads the command line; see options.h. The messages name the program
 // "orvek" whatever argv[0] is, so scripts and tests see one text.
-#include "options.h"
+#include "app/options.h"
 
 #include <getopt.h>
 

@@ -1,11 +1,11 @@
 // The check value of a segment's header; see checkvalue.h.
-#include "checkvalue.h"
+#include "check/checkvalue.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "report.h"
-#include "today.h"
+#include "report/report.h"
+#include "check/today.h"
 
 uint16_t CheckValue::crc16(uint16_t value, const char* bytes, std::size_t n) {
     unsigned c = value;

@@ -35,7 +35,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "regmatch.h"
+#include "engine/regmatch.h"
 
 using namespace regengine;
 

@@ -1,14 +1,14 @@
 // The reports in their three formats, their counts and the summary of a run;
 // see report.h. Every byte goes through the output buffer (output.h), so the
 // reports keep their place among the echoed lines.
-#include "report.h"
+#include "report/report.h"
 
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "orvek_limits.h"
-#include "output.h"
+#include "report/output.h"
 
 namespace {
 

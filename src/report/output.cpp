@@ -1,5 +1,5 @@
 // The output buffer's writes to descriptor 1; see output.h.
-#include "output.h"
+#include "report/output.h"
 
 #include <unistd.h>
 

@@ -18,7 +18,7 @@
 #include <queue>
 #include <vector>
 
-#include "regprog.h"
+#include "engine/regprog.h"
 
 namespace {
 

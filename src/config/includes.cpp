@@ -1,12 +1,12 @@
 // The chain of configuration files; see includes.h.
-#include "includes.h"
+#include "config/includes.h"
 
 #include <cstring>
 #include <new>
 
 #include "built.h"
 #include "orvek_limits.h"
-#include "report.h"
+#include "report/report.h"
 
 // One file being read: its reader, the name it was opened by (the place of
 // its reports), the name as written (the reason of its error 01), its

@@ -1,5 +1,5 @@
 // The statement-text pieces of cfgtext.h.
-#include "cfgtext.h"
+#include "config/cfgtext.h"
 
 #include <cstring>
 

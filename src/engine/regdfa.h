@@ -25,7 +25,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "regmatch.h"
+#include "engine/regmatch.h"
 
 namespace regengine {
 

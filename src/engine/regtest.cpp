@@ -25,7 +25,7 @@
 // short, which never deepens the stack.
 #include <cstring>
 
-#include "regdfa.h"
+#include "engine/regdfa.h"
 
 using namespace regengine;
 

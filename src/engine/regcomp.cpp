@@ -11,8 +11,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "regprog.h"
-#include "regside.h"
+#include "engine/regprog.h"
+#include "engine/regside.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "regdfa.h"
+#include "engine/regdfa.h"
 
 using namespace regengine;
 

@@ -5,7 +5,7 @@
 #ifndef ORVEK_OPTIONS_H
 #define ORVEK_OPTIONS_H
 
-#include "report.h"
+#include "report/report.h"
 
 struct Options {
     bool compatible = true;          // no argument at all

@@ -1,5 +1,5 @@
 // The field rules of today's distribution nodelist; see today.h.
-#include "today.h"
+#include "check/today.h"
 
 #include <cctype>
 #include <cstring>

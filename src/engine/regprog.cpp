@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "regprog.h"
+#include "engine/regprog.h"
 
 namespace {
 

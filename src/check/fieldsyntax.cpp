@@ -1,5 +1,5 @@
 // The field syntax by character classes; see fieldsyntax.h.
-#include "fieldsyntax.h"
+#include "check/fieldsyntax.h"
 
 #include <cstring>
 

@@ -27,7 +27,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "regmatch.h"
+#include "engine/regmatch.h"
 
 using namespace regengine;
 

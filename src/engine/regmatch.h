@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "regside.h"
+#include "engine/regside.h"
 
 namespace regengine {
 

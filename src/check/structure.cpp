@@ -1,8 +1,8 @@
 // The structure checks of a segment; see structure.h for what they know.
-#include "structure.h"
+#include "check/structure.h"
 
 #include "built.h"
-#include "report.h"
+#include "report/report.h"
 
 namespace {
 

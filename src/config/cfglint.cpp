@@ -1,5 +1,5 @@
 // The pattern warnings of --check-config; see cfglint.h.
-#include "cfglint.h"
+#include "config/cfglint.h"
 
 #include <chrono>
 #include <cstdio>
@@ -9,7 +9,7 @@
 #include "built.h"
 #include "orvek_limits.h"
 #include "regexp.h"
-#include "report.h"
+#include "report/report.h"
 #include "tokenizer.h"
 
 namespace {
