@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Shared by bench/run.sh and bench/memory.sh (sourced, not run): builds
 # build/orvek, generates nodelists and their configuration once and keeps
 # them under build-bench/data/, and makes sure GNU time is there.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The checker's main loop without the check: reads standard input with the
 // checker's text reader and echoes every line as the checker does (two
 // newlines, then the line), through the same kind of output buffer. Timed

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Benchmark of the pattern engine on the checker's own workload, beside PCRE2
 // (interpreter and JIT), RE2 and std::regex in the same binary.
 //

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Synthesises a large, realistic FidoNet nodelist for the benchmarks, and the
 configuration that goes with it.
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """How the cost of a run grows: with the lines of the list, the flags of an
 entry, the implication rules and the network rules of the configuration.
 Prints one Markdown table each, of CPU medians (user + system of the child),

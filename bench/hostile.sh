@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The worst time per input line under a hostile configuration: 26 "flags"
 # statements, each a loop over 14 alternatives that all match any character
 # before "[a-z]*" and a final "y", so that a backtracking search of a flag

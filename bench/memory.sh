@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Shows with GNU time (/usr/bin/time -v) that the peak memory of build/orvek
 # hardly depends on the input: the checker keeps one line at a time, and the
 # configuration, the same for both runs, is all it holds, with the automata

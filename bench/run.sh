@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Times build/orvek and cat on the same generated 1,000,000-line nodelist and
 # prints the median of each, the ratios of the medians and the peak memory of
 # each, for two ways of running them:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzz target: a run of nodelist lines through the entry check, with one of
 // two fixed configurations, the compatible one or one with today's rules
 // (the first byte chooses). Lines are read through the same text-stream

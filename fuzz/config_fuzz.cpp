@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzz target: the bytes of a configuration through Config. The input is split
 // at the lines "====" into the main file Orvek.cfg and two files it may include,
 // a.cfg and b.cfg, all written into a private temporary directory. Engine

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzz target: a pattern and a text through the compiler and the matcher.
 // Input: the pattern, a NUL byte, then the text (without a NUL, the whole input
 // is the pattern and the text is empty). Engine errors are recorded, not fatal;

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the libFuzzer targets with clang and runs each one on a corpus seeded
 # from the test fixtures.
 #   bash scripts/fuzz.sh            short smoke run (fixed number of executions; part of the test command)

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds orvek and checks the bundled example nodelist with the example
 # configuration. Orvek reads "Orvek.cfg" from its current directory, so it runs
 # inside examples/.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds and runs the whole test suite three times: the plain build (build/),
 # the build with AddressSanitizer and UndefinedBehaviorSanitizer
 # (build-asan/) and the Release build (build-release/, -O3, whose optimiser

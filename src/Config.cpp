@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The configuration reader and its rules. A file is read line by line through
 // the text-stream layer; each line is matched against the keyword table and
 // handed to its loader, which builds pattern texts from the statement's names

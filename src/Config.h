@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The loaded configuration ("Orvek.cfg" and the files it includes): the legal
 // flags, compiled into one alternation; the implication rules between flags;
 // and the per-network phone and private-node rules. Built once by the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The checker's entry, its report lines, and the nodelist entry record with
 // its field-by-field check. Everything here runs on one thread; the record of
 // orvekMain and the current zone and network carry state from line to line,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The checker's main unit: the program's entry, the error report line, the
 // nodelist entry record and its field-by-field check. The report line and its
 // codes are declared in report.h, the record in entry.h (both leaf headers,

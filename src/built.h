@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // built(): the one way the system's units turn exhausted memory into a false
 // result. The standard containers and strings report it by throwing
 // std::bad_alloc; every text or table that may grow is built through here,

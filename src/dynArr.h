@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // dynArr: an append-only table of pointers to heap elements, with an initial
 // capacity and a fixed growth step. It holds the configuration's rule lists;
 // elements are appended while the configuration is read and afterwards only

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The nodelist entry record: one entry in fixed-size text fields, and the
 // current zone and network, which every check of an entry reads. The check
 // that fills the record is ndlStr::parse in Orvek.cpp. A leaf header: the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The process entry point; the program itself is orvekMain in Orvek.cpp, kept
 // in the library so that the tests can link everything else.
 #include "Orvek.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every limit of the system in one place, each with the reason for its value.
 // Most are fixed by the formats Orvek reads (the nodelist line, the
 // configuration line) or by the compiled program's layout; the others bound

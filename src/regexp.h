@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pattern engine: a compiler that turns a pattern text into a compact node
 // program (regcomp), a backtracking matcher (regexec), the yes/no question
 // (regtest), answered by an automaton where its answer must be the

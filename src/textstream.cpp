@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Block-wise text reader; see textstream.h for the rules it applies.
 #include "textstream.h"
 

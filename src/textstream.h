@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The text-stream layer: reads standard input and configuration files the way
 // the checker's original platform read text. A carriage return is dropped and
 // the character after it is delivered in its place; a Ctrl-Z (0x1A) ends the

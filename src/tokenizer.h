@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // tokenizer: walks one NUL-terminated text and hands out its fields one by
 // one. A field ends at a delimiter or a stop character; a stop (or the end of
 // the text) ends the walk. Fields are copied into a caller's buffer with a

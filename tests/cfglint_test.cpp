@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pattern warnings of --check-config. Whether a pattern is slow depends on
 // the machine, so the tests lower the limit below any time instead of looking
 // for a slow pattern: what matters is which texts are probed and what the

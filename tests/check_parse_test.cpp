@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The entry check on the record itself: what parse stores, what it keeps from
 // the line before, the boundaries of the record's buffers, the answers of the
 // checks without a configuration object, and the prefix pattern.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The configuration when memory runs out: a rule table that cannot grow, and
 // every single allocation of a whole load refused in turn. Loading must report
 // what it reports, drop what it cannot build, and never crash or leak.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The configuration reader and its rules: each statement loaded from a real
 // file, what loading prints (trace lines and error reports), and what the
 // flag, phone, private-node and implication tests answer afterwards.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The statements of today's rules: profile, pvt_domain, phone_default and
 // baud_rates, each loaded from a real file, what loading prints, and what the
 // configuration's tests answer afterwards, with and without the profile.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The growable array: growth steps, a refused growth, a refused initial block.
 #include <gtest/gtest.h>
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """End-to-end runner: runs the real orvek binary on case folders.
 
 A case is a folder under the cases directory:

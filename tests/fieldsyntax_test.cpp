@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The table-driven field syntax must answer exactly as the field patterns it
 // stands in for: every text up to three characters over an alphabet that
 // reaches each class boundary, the keywords and their near misses, and long

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The implication rules looked up by their implying flag must report exactly
 // what trying every rule in reading order reports: the same first broken
 // rule, or none. Random flag lists, drawn from the names of the rules and

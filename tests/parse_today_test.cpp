@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The entry check under today's rules, on the record: which name each flag
 // is recorded under (the rules of redundancy see those names: the name of
 // its place where that is legal, else the other), and what the record keeps

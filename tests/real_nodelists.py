@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Real nodelists through the real binary.
 
 The published lists live next to the repository, in ../shared/data/nodelists

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The entry record: its dump format and the initial zone and network.
 #include <gtest/gtest.h>
 

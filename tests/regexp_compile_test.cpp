@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pattern compiler: programs byte for byte, the hints, the size and group
 // limits at plus and minus one, and every reachable compile error.
 #include <gtest/gtest.h>

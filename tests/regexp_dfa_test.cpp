@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The yes/no question (regtest) and its automaton against the backtracker:
 // on random programs, long alternations and the pathological shapes, the
 // answer and every report must be regexec's (and the recursive reference's

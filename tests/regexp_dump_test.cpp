@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The readable form of a program: one node per line with its offset, opcode,
 // link target and operand, for sound programs and for damaged ones.
 #include <gtest/gtest.h>

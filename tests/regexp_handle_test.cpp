@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The RegExp handle: one compile per handle built from text, copies that
 // share the body, a single release, and a failed compile that matches nothing.
 // Double frees and leaks show up in the sanitized build.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The matcher: where a match lies and which passage of each group it records,
 // what regexec leaves in startp/endp, its error reports, and long texts that
 // would overflow a recursive matcher.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The matcher on patterns that make plain backtracking exponential: long
 // texts that it must answer at once (a hang would time the suite out), the
 // fuzzer's findings from tests/regressions, and the same answers when the

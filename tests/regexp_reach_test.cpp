@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The shortest text over an alphabet that a program matches: what the
 // configuration check uses to find values that can never match.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The engine's matcher against the recursive reference (support/
 // reference_matcher.h): on random patterns and texts, sound and with damaged
 // nodes, both must agree on the result, on every entry of startp/endp and on

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """What a run does when its input or its output fails, and the json format
 read back by a real JSON parser.
 

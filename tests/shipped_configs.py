@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """The shipped network configurations, examples/<net>/Orvek.cfg.
 
 1. Each one loads without a problem, named with -c from a folder that

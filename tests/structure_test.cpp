@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The structure checks of a segment (duplicates, placement, no cascade) on
 // made-up segments, one a row. A segment is written as its entries, each a
 // letter and a number: Z zone, R region, H host, B hub, P Pvt, . a node

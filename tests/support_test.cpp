@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The test support library where a fault would make other tests pass
 // vacuously or leave files behind: the bound of random loops, and the
 // temporary folders.

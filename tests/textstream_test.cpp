@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The text-stream reader: carriage returns, Ctrl-Z, piece lengths, NUL bytes
 // and block boundaries.
 #include <gtest/gtest.h>

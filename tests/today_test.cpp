@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The field rules of today's distribution nodelist, each as a table of texts
 // and answers; a row with a comment is a fault the rule once let through or
 // a boundary.

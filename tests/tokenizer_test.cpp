@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The field tokenizer: every call site's settings, walked over small texts.
 #include <gtest/gtest.h>
 

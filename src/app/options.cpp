@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reads the command line; see options.h. The messages name the program
 // "orvek" whatever argv[0] is, so scripts and tests see one text.
 #include "app/options.h"

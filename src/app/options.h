@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command line: `orvek [OPTION]... [FILE]...`, read with getopt_long.
 // A call without any argument is the compatible call and keeps every byte
 // and status of the checker's original behaviour; any option or FILE makes

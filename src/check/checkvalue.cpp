@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The check value of a segment's header; see checkvalue.h.
 #include "check/checkvalue.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The check value of a segment's header: the first line is a comment that
 // ends in ":" and five decimal digits, the CRC-16 (XMODEM/CCITT polynomial
 // 0x1021, initial value 0) of everything from the first byte of the second

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The field syntax by character classes; see fieldsyntax.h.
 #include "check/fieldsyntax.h"
 

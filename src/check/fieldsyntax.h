@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The built-in field syntax of an entry, answered with a table of character
 // classes: the same questions the six field patterns of Orvek.h answer
 // (possiblePrefixes, rdigs, rname and rsysop, rflag, rphone), asked for every

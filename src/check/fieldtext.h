@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The text of an entry line as the entry check takes it apart: its fields
 // one after another, runs of digits, and the copies into the record's
 // buffers. A leaf header of the check (Orvek.cpp).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The structure checks of a segment; see structure.h for what they know.
 #include "check/structure.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The structure of one segment under today's rules: the numbers it has used
 // (error 107, a duplicate) and where each entry stands in the hierarchy of
 // zones, regions, nets and hubs (error 108, a misplaced entry).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The field rules of today's distribution nodelist; see today.h.
 #include "check/today.h"
 

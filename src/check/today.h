@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The field rules of today's distribution nodelist, which the configuration
 // statement "profile fts-5000" turns on (FTS-5000 revision 5 for the lines and
 // fields, FTS-5001 revision 6 for the flags). Each is a pure test of one

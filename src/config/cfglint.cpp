@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pattern warnings of --check-config; see cfglint.h.
 #include "config/cfglint.h"
 

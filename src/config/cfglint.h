@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The warnings of --check-config about the patterns of a statement: a
 // pattern that can never match what it is tested against, and a pattern that
 // takes long on a probe text. Neither changes what is loaded; both are

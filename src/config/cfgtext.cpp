@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The statement-text pieces of cfgtext.h.
 #include "config/cfgtext.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pieces of statement text the configuration's units read alike:
 // blanks, numbers, lengths and lists of names.
 #ifndef ORVEK_CFGTEXT_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The implication rules indexed by their flag names; see
 // implication_index.h.
 #include "config/implication_index.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The implication rules indexed by their flag names. An entry's flag list
 // holds every flag between single blanks, and most patterns of a rule are
 // flag names between blanks: the first " CM ", the second "( V22 )|( V32 )".

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The chain of configuration files; see includes.h.
 #include "config/includes.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The files of one configuration load: the main file and the chain of files
 // it includes, read line by line with the innermost file first. A loop over
 // an explicit chain, not a recursion, so no depth of includes can overflow

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The rules that differ from one network to the next: the phone rules of
 // the "network" and "phone_default" statements (an exact length and a set of
 // prefixes), and the private nodes of "legal_pvt" with the host-name rule of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The analysis behind the side tables: for every node of a freshly emitted
 // program, the characters a match continuing there can begin with, solved as
 // a least fixed point over the links; then the node infos and the dispatch

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pattern engine's compiler (regcomp) and its hints, the error function
 // (regerror), and the public walk over a program's links (regnext).
 //

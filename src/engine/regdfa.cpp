@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The automaton behind the yes/no question; see regdfa.h. Its threads, byte
 // classes and states are worked out from the program alone, so only sound
 // programs (compiled here, equal to their copy) are given one.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The automaton behind the engine's yes/no question (regtest): a DFA over a
 // compiled program, built lazily from the text it is asked about and kept
 // from call to call within a fixed budget. Internal to the engine; the

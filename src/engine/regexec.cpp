@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pattern engine's matcher (regexec).
 //
 // regmatch walks the program with its own backtracking stack instead of the

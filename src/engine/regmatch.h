@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The matcher's state, by lifetime, and what the matcher (regexec.cpp) and
 // its failure memo (regmemo.cpp) ask of each other. Internal to the engine.
 #ifndef ORVEK_REGMATCH_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The matcher's failure memo.
 //
 // Without back-references, whether the program matches from node N at text

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The readable form of a compiled program (regdump), for tests and debugging;
 // the checker itself never calls it.
 #include <cstddef>

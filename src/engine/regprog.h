@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pattern engine's program format: what a compiled program is made of,
 // node by node, and the accessors the compiler, the analysis and the matcher
 // read it with. Internal to the engine (and its tests); the rest of the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What texts a compiled program can match at all: the length of the shortest
 // text over a given set of characters that the program matches. The
 // configuration check uses it to find values that can never match what they

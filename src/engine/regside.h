@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The side tables of a compiled program: their layout, shared by the analysis
 // that builds them (reganalysis.cpp) and the matcher that reads them
 // (regexec.cpp). Internal to the engine.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The engine's yes/no question (regtest): what regexec answers and reports,
 // without the positions, for records that only a handle reaches.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The output buffer's writes to descriptor 1; see output.h.
 #include "report/output.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Standard output through one buffer of the program's own. The echo, the
 // report lines and the trace lines all go through it, so their order is the
 // order in which they were written, and a failed write is noticed at once:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The reports in their three formats, their counts and the summary of a run;
 // see report.h. Every byte goes through the output buffer (output.h), so the
 // reports keep their place among the echoed lines.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The reports every check writes, and their codes. A report is a code and a
 // reason; where it goes and how it looks depends on the format of the run:
 //  - echo (the default): "***Error %02d -- %s\n" on standard output, right

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The engine against PCRE2 on the syntax both read alike. Random patterns are
 // written twice, once for each engine (our \c is the character c itself;
 // PCRE2 gets every non-alphanumeric literal escaped), and both must agree on

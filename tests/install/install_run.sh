@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs the build into a fresh prefix and runs the installed program on the
 # installed sample nodelist, in a folder that holds only a copy of the installed
 # example configuration, as a coordinator would after installing.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Renders the manual page the way man(1) does (with tbl, which the page's
 # first line asks for) and fails on any warning groff
 # prints. -ww turns every warning category on; -z drops the output itself.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the Debian package of the build with CPack, lists its contents and
 # control fields, then unpacks it and runs the packaged program on the packaged
 # example. Everything CPack writes goes to a temporary folder.

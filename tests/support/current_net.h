@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The entry check's current zone and network (ndlStr::currZone/currNet) are
 // global; a test that sets or moves them keeps this guard, which puts them
 // back at its end.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An entry record with the fields the configuration's tests read.
 #ifndef ORVEK_TESTS_SUPPORT_ENTRY_RECORD_H
 #define ORVEK_TESTS_SUPPORT_ENTRY_RECORD_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "pathological_shapes.h"
 
 std::string PathologicalShape::pattern(int scale) const {

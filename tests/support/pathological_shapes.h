@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The patterns that make plain backtracking exponential, each with the texts
 // that drive it: prefix, count times unit, suffix. One table for every test
 // that uses them:

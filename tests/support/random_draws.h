@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The bound of a loop over random patterns. Such a loop draws patterns until
 // it has made the comparisons it wants; a drawn pattern that the compiler
 // refuses compares nothing. Unbounded, a compiler that refused everything

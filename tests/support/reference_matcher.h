@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A plain recursive matcher written straight from the algorithm that the
 // engine's matcher replaces, for the tests to use as an oracle: on any
 // program, sound or damaged, the engine must leave what it leaves: the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "regexp_recording.h"
 
 std::vector<std::string> reports;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The engine's tests: a compiled record that frees itself, and a fixture
 // that records the engine's reports instead of letting them reach the
 // process's error function. The names are global so that every engine test

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a match leaves in a record, in terms a table can state: the span of
 // the whole match and of each group as offsets into the text, and the whole
 // outcome (result, every position, the reports) for comparing two runs.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a piece of code prints on standard output (report lines, traces,
 // dumps), captured through GoogleTest's capture of the stream; the program's
 // own output buffer is flushed into it.

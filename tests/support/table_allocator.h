@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The rule tables (dynArr) grow through one replaceable allocator; a test
 // that refuses blocks installs its own with this guard, which puts the one
 // before back at its end.

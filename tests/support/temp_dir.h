@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Files for a test: a fresh folder of its own under the platform's temporary
 // folder, removed with everything in it at the end, and a guard that makes a
 // folder the current one for a while.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # A line of 10,000 commas. Pieces of 199 characters: the seven leading fields
 # are empty (the empty prefix is legal, the other six are reported), and every
 # further empty field is an empty flag, which "flags CM" does not allow.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # A configuration with 10,000 networks: one trace line each, in order; the
 # lookup still finds the last one and refuses a phone of the wrong length.
 N = 10000

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # A chain of 200 nested includes. Each level includes the next and then states
 # its own network, so the trace lines come deepest first; the one flag is named
 # in the deepest file.

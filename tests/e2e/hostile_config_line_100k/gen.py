@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # A configuration line of 100,000 characters: "flags CM", blanks, and "XX" at the
 # very end. It is read in pieces of 399 characters; only the first piece starts
 # with a keyword, so CM is legal and XX is not.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Eight small files, each including the next ten times, the last one an
 # implication rule: unbounded, a hundred million includes and a million rules
 # (3.9 GB, 41 s). At most 1000 include statements are followed: the 1001st

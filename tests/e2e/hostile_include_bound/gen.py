@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The bound on include statements at its limit: 1000 includes of an empty file
 # are all followed; the 1001st gets one error 01 with its name, and the 1002nd
 # (another name) is passed over in silence. The statements after them still load.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # A FIFO without a writer named by an include: opening it for reading would
 # block for ever. It is refused with error 01 without blocking (the runner's
 # timeout turns a regression into a failure instead of a hang).

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # A 10 MB line without a newline, with an empty configuration. It is read in
 # pieces of 199 characters; each piece is a bad prefix with every other field
 # missing, and the last piece has no newline.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # A configuration of 64 KB of random bytes (a fixed linear congruential
 # sequence, with no Ctrl-Z so that all of it is read). Any piece that happens to begin with a keyword is altered, so the
 # configuration holds no statement at all: the run is that of an empty one.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # 26 flags statements, each a pattern that loops over a list of alternatives
 # that all match any character: a backtracking test of a long flag that does
 # not end in "y" tries every way to split it. Each flag is tested against the

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # One implication rule whose implying name is a list of 95 alternatives (the
 # empty one and 94 times "x") before "[^x]*x": tried on every entry's flag
 # list, each start position tries every alternative (9.4 ms a line before).

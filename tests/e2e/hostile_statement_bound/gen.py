@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The bound on statements at its limit: 100000 statements load (the last of
 # them the flag CM); the 100001st is the first one past the bound: one error
 # 01 with the name of the file being read, and nothing more is loaded (XX
