@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
-// Fuzz target: a run of nodelist lines through the entry check, with one of
-// two fixed configurations, the compatible one or one with today's rules
-// (the first byte chooses). Lines are read through the same text-stream
-// reader as standard input; under today's rules every piece also goes into
-// the check value of the header, and the bytes drive the structure checks.
-// Reports go to /dev/null.
+// Fuzz target: a segment through the real segment loop (the one every file
+// of a run goes through), with one of two fixed configurations, the
+// compatible one or one with today's rules, in one of the three report
+// formats (the first byte chooses both). Lines are read through the same
+// text-stream reader as every input, so long lines, pieces, Ctrl-Z and NUL
+// bytes take the paths they take in a run. Reports go to /dev/null.
 #include <unistd.h>
 
 #include <cstddef>
@@ -16,9 +16,12 @@
 
 #include "Config.h"
 #include "Orvek.h"
-#include "check/checkvalue.h"
-#include "regexp.h"
+#include "check/segment.h"
 #include "check/structure.h"
+#include "check/today_segment.h"
+#include "regexp.h"
+#include "report/output.h"
+#include "report/report.h"
 #include "textstream.h"
 
 namespace {
@@ -52,20 +55,28 @@ Config* load(const char* name, const char* text) {
     return new Config(name);
 }
 
-Config* compatible = nullptr;
-Config* todays = nullptr;
+struct Setting {
+    Config* compatibleConfig = nullptr;
+    Config* todaysConfig = nullptr;
+    CompatibleLines* compatible = nullptr;
+    TodaysLines* todays = nullptr;
+};
 
-bool setUp() {
+Setting setUp() {
     std::string dir = (std::filesystem::temp_directory_path() / "orvek-check-fuzz-XXXXXX").string();
     if (mkdtemp(dir.data()) == nullptr || chdir(dir.c_str()) != 0) std::abort();
     if (std::freopen("/dev/null", "w", stdout) == nullptr) std::abort();
     set_regerror_func(record);
-    compatible = load("Orvek.cfg", "");
-    todays = load("today.cfg", todaysConfig);
-    return true;
+    Setting s;
+    s.compatibleConfig = load("Orvek.cfg", "");
+    s.todaysConfig = load("today.cfg", todaysConfig);
+    s.compatible = new CompatibleLines;
+    s.todays = new TodaysLines(s.todaysConfig);
+    return s;
 }
 
-// Entries for the structure checks from the bytes: a kind and a number each.
+// Entries for the structure checks from the bytes: a kind and a number each,
+// numbers and kinds the entry check would never hand it in that order.
 void checkStructure(const uint8_t* data, size_t size) {
     static ListStructure structure;
     structure.reset();
@@ -81,27 +92,20 @@ void checkStructure(const uint8_t* data, size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static bool ready = setUp();
-    (void)ready;
-    bool today = size > 0 && (data[0] & 1) != 0;
-    cfg = today ? todays : compatible;
-    ndlStr::currZone = 2;
-    ndlStr::currNet = 50;
-    ndlStr entry{};
-    std::FILE* f = fmemopen(const_cast<uint8_t*>(data), size, "rb");
-    if (f == nullptr) return 0;  // fmemopen refuses an empty buffer
+    static Setting setting = setUp();
+    if (size < 2) return 0;  // the setting byte and at least one byte: fmemopen refuses an empty buffer
+    bool today = (data[0] & 1) != 0;
+    static const ReportFormat formats[] = {ReportFormat::echo, ReportFormat::gnu, ReportFormat::json,
+                                           ReportFormat::gnu};
+    reportSetup(formats[(data[0] >> 1) & 3], true);
+    cfg = today ? setting.todaysConfig : setting.compatibleConfig;
+    LineRules& rules = today ? static_cast<LineRules&>(*setting.todays) : *setting.compatible;
+    std::FILE* f = fmemopen(const_cast<uint8_t*>(data + 1), size - 1, "rb");
+    if (f == nullptr) return 0;
     TextReader in(f, true);
-    CheckValue value;
-    value.reset();
-    char buff[lineBufferSize];
-    long n;
-    while ((n = in.readLine(buff, sizeof buff)) >= 0) {
-        if (today) value.add(buff, static_cast<size_t>(n));
-        entry.parse(buff);
-    }
-    if (today) {
-        value.report();
-        checkStructure(data, size);
-    }
+    RunTotals totals{};
+    checkSegment(rules, in, "fuzz.ndl", totals);
+    output::flush();
+    if (today) checkStructure(data, size);
     return 0;
 }

@@ -25,9 +25,9 @@ public:
     char Flags[flagsBufferSize];
 
     /// The current zone: the number of the last valid Zone line.
-    inline static uint16_t currZone = 2;
+    inline static uint16_t currZone = initialZone;
     /// The current network: the number of the last valid Zone, Region or Host line.
-    inline static uint16_t currNet = 50;
+    inline static uint16_t currNet = initialNet;
 
     /// Checks one line and fills the record; false after error 104 or 105.
     boolean parse(char* input);

@@ -9,6 +9,7 @@
 #define ORVEK_LIMITS_H
 
 #include <cstddef>
+#include <cstdint>
 
 // ---- The nodelist line and the entry record ---------------------------------
 
@@ -30,6 +31,25 @@ constexpr std::size_t prefixSize = 10;
 constexpr std::size_t nameBufferSize = fieldBufferSize;
 constexpr std::size_t phoneBufferSize = fieldBufferSize;
 constexpr std::size_t flagsBufferSize = 2 * lineBufferSize + 2;
+
+// The record's Number before its number step has passed (and on a comment):
+// the located formats show the node of such an entry as "?". Today's lists
+// end at maxListNumber; the compatible check still takes 65535 as a node
+// number, which then shows as "?" too, as it always has.
+constexpr uint16_t noNodeNumber = 65535;
+// Where every segment starts before its first Zone, Region or Host line: the
+// current zone and net of the checker's first release, zone 2 (Europe) and
+// net 50, which the compatible call keeps.
+constexpr uint16_t initialZone = 2;
+constexpr uint16_t initialNet = 50;
+// The largest zone, region, net or node number today's lists use (FTS-5000:
+// a 15-bit number); the structure checks pack a number into 15 bits beside
+// the id of its zone or net.
+constexpr uint16_t maxListNumber = 32767;
+constexpr int listNumberBits = 15;
+static_assert(maxListNumber < (1u << listNumberBits), "a list number must fit the structure checks' 15 bits");
+// The longest line today's rules check whole: one read, without its newline.
+constexpr std::size_t longestCheckedLine = lineBufferSize - 2;
 
 // In the gnu and json formats the reports of one entry are held until its
 // check ends. One 199-character piece has at most 199 fields, and each field

@@ -3,7 +3,10 @@
 // one. A field ends at a delimiter or a stop character; a stop (or the end of
 // the text) ends the walk. Fields are copied into a caller's buffer with a
 // length limit, or only located. The text is never changed and nothing is
-// allocated.
+// allocated. The configuration reader walks its statements with it; the
+// entry check takes a nodelist line apart with fieldtext::LineFields, which
+// hands out the fields a tokenizer with the delimiter "," and the stop "\n"
+// would.
 #ifndef ORVEK_TOKENIZER_H
 #define ORVEK_TOKENIZER_H
 

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "Config.h"
-#include "Orvek.h"
+#include "check/today_entry.h"
 #include "support/current_net.h"
 #include "support/stdout_capture.h"
 #include "support/temp_dir.h"
@@ -21,7 +21,6 @@ namespace {
 class ParseToday : public testing::Test {
 protected:
     void SetUp() override {
-        saved = cfg;
         writeFile(files / "Orvek.cfg",
                   "profile fts-5000\n"
                   "flags CM XA IBN V34 V32B T[A-Xa-x][A-Xa-x] U(NEC|ENC)\n"
@@ -29,21 +28,20 @@ protected:
                   "implies V34 = V32B\n");
         std::string path = (files / "Orvek.cfg").string();
         stdoutOf([&] { owned = std::make_unique<Config>(path.c_str()); });
-        cfg = owned.get();
+        check = std::make_unique<TodaysEntryCheck>(owned.get());
     }
-    void TearDown() override { cfg = saved; }
     std::string parse(const std::string& line) {
         std::string copy = line;
-        return stdoutOf([&] { entry.parse(copy.data()); });
+        return stdoutOf([&] { check->parse(entry, copy.data()); });
     }
 
     ndlStr entry{};
 
 private:
-    Config* saved = nullptr;
     CurrentNet current;  // restored at the end
     TempDir files{"parse-today"};
     std::unique_ptr<Config> owned;
+    std::unique_ptr<TodaysEntryCheck> check;
 };
 
 TEST_F(ParseToday, FlagsAreRecordedUnderTheNameOfTheirPlace) {

@@ -3,6 +3,7 @@
 #include "check/structure.h"
 
 #include "built.h"
+#include "orvek_limits.h"
 #include "report/report.h"
 
 namespace {
@@ -137,7 +138,7 @@ void ListStructure::checkNetLine(const EntryFacts& e, const char* word) {
     net = e.number;
     netKnown = true;
     under = e.kind == Kind::region ? Under::region : Under::net;
-    if (!isNew(nets, zoneId << 15 | e.number)) report(ERR_DUPLICATE, std::string(word) + ' ' + address(false, 0));
+    if (!isNew(nets, zoneId << listNumberBits | e.number)) report(ERR_DUPLICATE, std::string(word) + ' ' + address(false, 0));
 }
 
 // A Hub, Pvt or other entry of a net: it must stand in a net where that is
@@ -152,6 +153,6 @@ void ListStructure::checkMember(const EntryFacts& e) {
     // After a hub, misplaced or not, its members are taken as a net's, so that
     // one misplaced Hub line is one report.
     if (e.kind == Kind::hub && under != Under::unknown) under = Under::net;
-    if (e.numberValid && !isNew(nodes, netId << 15 | e.number))
+    if (e.numberValid && !isNew(nodes, netId << listNumberBits | e.number))
         report(ERR_DUPLICATE, "node " + address(true, e.number));
 }

@@ -29,6 +29,8 @@
 #include <string>
 #include <unordered_set>
 
+#include "orvek_limits.h"
+
 /// What the structure checks need to know of one entry.
 struct EntryFacts {
     enum class Kind {
@@ -81,13 +83,13 @@ private:
     uint16_t net = 0;
     uint64_t nextId = firstFreshId;
 
-    std::bitset<32768> zones;              // zone numbers used
+    std::bitset<maxListNumber + 1> zones;             // zone numbers used
     std::unordered_set<uint64_t> nets;     // zone id and net or region number
     std::unordered_set<uint64_t> nodes;    // net id and node number
 
     // Ids above every zone number, so that a zone seen a second time or not
     // at all never shares the nets of a zone seen the first time.
-    static constexpr uint64_t firstFreshId = 32768;
+    static constexpr uint64_t firstFreshId = uint64_t{maxListNumber} + 1;
 };
 
 #endif

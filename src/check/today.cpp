@@ -5,6 +5,8 @@
 #include <cctype>
 #include <cstring>
 
+#include "orvek_limits.h"
+
 namespace today {
 
 namespace {
@@ -75,7 +77,7 @@ const char* keyword(const char* field) {
 bool number(const char* field, uint16_t& value) {
     unsigned v = 0;
     std::size_t n = digitRun(field, v);
-    if (n == 0 || n > 5 || field[n] != '\0' || v == 0 || v > 32767) return false;
+    if (n == 0 || n > 5 || field[n] != '\0' || v == 0 || v > maxListNumber) return false;
     value = static_cast<uint16_t>(v);
     return true;
 }

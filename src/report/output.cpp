@@ -51,6 +51,4 @@ void flush() {
     writeAll(buffer.data, n);
 }
 
-void discard() { buffer.used = 0; }
-
 }  // namespace output

@@ -49,10 +49,6 @@ inline void put(char c) {
 /// Writes out everything appended so far; a failed write ends the run.
 void flush();
 
-/// Drops what has not been written (for a child of fork, or a test that
-/// captures output after the fact); nothing is written.
-void discard();
-
 }  // namespace output
 
 #endif

@@ -91,35 +91,86 @@ void writeAddress(const EntryAddress& a) {
 
 // ---- JSON ---------------------------------------------------------------------
 
+// One ASCII character of a JSON string, escaped where JSON asks for it or
+// where it would be invisible.
+void writeJsonAscii(unsigned char c) {
+    static const char hex[] = "0123456789abcdef";
+    if (c == '"' || c == '\\') {
+        output::put('\\');
+        output::put(static_cast<char>(c));
+    } else if (c == '\n') {
+        output::write("\\n", 2);
+    } else if (c == '\t') {
+        output::write("\\t", 2);
+    } else if (c < 0x20 || c == 0x7F) {
+        char esc[6] = {'\\', 'u', '0', '0', hex[c >> 4], hex[c & 15]};
+        output::write(esc, sizeof esc);
+    } else {
+        output::put(static_cast<char>(c));
+    }
+}
+
 // A JSON string of `n` bytes. Nodelists are 8-bit text of no declared
 // encoding: each byte 0x80-0xFF becomes the character U+0080-U+00FF, so
 // nothing is lost and every line is valid UTF-8.
 void writeJsonString(const char* s, std::size_t n) {
-    static const char hex[] = "0123456789abcdef";
     output::put('"');
     for (std::size_t i = 0; i < n; ++i) {
         auto c = static_cast<unsigned char>(s[i]);
-        if (c == '"' || c == '\\') {
-            output::put('\\');
-            output::put(static_cast<char>(c));
-        } else if (c == '\n') {
-            output::write("\\n", 2);
-        } else if (c == '\t') {
-            output::write("\\t", 2);
-        } else if (c < 0x20 || c == 0x7F) {
-            char esc[6] = {'\\', 'u', '0', '0', hex[c >> 4], hex[c & 15]};
-            output::write(esc, sizeof esc);
-        } else if (c >= 0x80) {
+        if (c >= 0x80) {
             output::put(static_cast<char>(0xC0 | (c >> 6)));
             output::put(static_cast<char>(0x80 | (c & 0x3F)));
         } else {
-            output::put(static_cast<char>(c));
+            writeJsonAscii(c);
         }
     }
     output::put('"');
 }
 
-void writeJsonText(const char* s) { writeJsonString(s, std::strlen(s)); }
+
+// The length of the UTF-8 sequence at `s` (at most `n` bytes), or 0 where
+// none begins: a lead byte, its continuation bytes, no overlong form, no
+// surrogate, nothing above U+10FFFF.
+std::size_t utf8Sequence(const unsigned char* s, std::size_t n) {
+    unsigned char c = s[0];
+    std::size_t len = c < 0x80 ? 1 : c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
+    if (len == 0 || len > n) return 0;
+    for (std::size_t i = 1; i < len; ++i)
+        if ((s[i] & 0xC0) != 0x80) return 0;
+    if (c == 0xE0 && s[1] < 0xA0) return 0;  // overlong
+    if (c == 0xED && s[1] > 0x9F) return 0;  // a surrogate
+    if (c == 0xF0 && s[1] < 0x90) return 0;  // overlong
+    if (c == 0xF4 && s[1] > 0x8F) return 0;  // above U+10FFFF
+    return len;
+}
+
+bool validUtf8(const char* s, std::size_t n) {
+    const auto* p = reinterpret_cast<const unsigned char*>(s);
+    for (std::size_t i = 0; i < n;) {
+        std::size_t len = utf8Sequence(p + i, n - i);
+        if (len == 0) return false;
+        i += len;
+    }
+    return true;
+}
+
+// A file name as JSON: a name that is valid UTF-8 names its file as it is
+// (its control characters escaped); any other is taken byte by byte as the
+// nodelist text is, so that the line is still valid UTF-8.
+void writeJsonName(const char* name) {
+    std::size_t n = std::strlen(name);
+    if (!validUtf8(name, n)) {
+        writeJsonString(name, n);
+        return;
+    }
+    output::put('"');
+    for (std::size_t i = 0; i < n; ++i) {
+        auto c = static_cast<unsigned char>(name[i]);
+        if (c >= 0x80) output::put(static_cast<char>(c));  // part of a sequence, written as it is
+        else writeJsonAscii(c);
+    }
+    output::put('"');
+}
 
 // The text of the current place without its line end, or null.
 void writeJsonEntry() {
@@ -134,7 +185,7 @@ void writeJsonEntry() {
 
 void writeJsonReport(int code, const char* reason, const EntryAddress* address) {
     output::text("{\"file\":");
-    if (state.file != nullptr) writeJsonText(state.file);
+    if (state.file != nullptr) writeJsonName(state.file);
     else output::text("null");
     output::text(",\"line\":");
     if (state.line != 0) writeNumber(state.line);

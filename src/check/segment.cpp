@@ -1,0 +1,73 @@
+// SPDX-License-Identifier: MIT
+// The check of one segment; see segment.h.
+#include "check/segment.h"
+
+#include "check/entry_steps.h"
+#include "report/output.h"
+#include "textstream.h"
+
+namespace {
+
+void echo(const char* line, std::size_t len) {
+    output::write("\n\n", 2);
+    output::write(line, len);
+}
+
+}  // namespace
+
+void CompatibleLines::startSegment() { zoneKnown = netKnown = false; }
+
+// The record's Number is 0 after the number step of a Zone, Region or Host
+// line passed (and noNodeNumber after one that failed).
+void CompatibleLines::checkEntry(ndlStr& record, char* text, std::size_t) {
+    record.parse(text);
+    if (text[0] == ';' || record.Number != 0) return;
+    switch (steps::kindOf(record.Prefix)) {
+    case EntryFacts::Kind::zone: zoneKnown = netKnown = true; break;
+    case EntryFacts::Kind::region:
+    case EntryFacts::Kind::host: netKnown = true; break;
+    default: break;
+    }
+}
+
+EntryAddress CompatibleLines::address(const ndlStr& record) const {
+    return EntryAddress{ndlStr::currZone, ndlStr::currNet, record.Number, zoneKnown, netKnown,
+                        record.Number != noNodeNumber};
+}
+
+// A line's number is shared by its pieces. The check of the segment as a
+// whole reports after its last line, at the place of the header (line 1), or
+// of the file as a whole when it has no line at all.
+void checkSegment(LineRules& rules, TextReader& in, const char* name, RunTotals& totals) {
+    ndlStr record{};
+    ndlStr::currZone = initialZone;
+    ndlStr::currNet = initialNet;
+    rules.startSegment();
+    bool echoing = reportFormat() == ReportFormat::echo;
+    char buff[lineBufferSize];
+    unsigned long line = 1;
+    bool inLine = false;  // the last piece ended inside its line
+    long len;
+    while ((len = in.readLine(buff, sizeof buff)) >= 0) {
+        auto n = static_cast<std::size_t>(len);
+        reportPlace(name, line, buff, n);
+        if (echoing) echo(buff, n);
+        char* text = rules.entryText(buff, n, !inLine, line == 1 && !inLine);
+        if (text != nullptr) {
+            if (text[0] != ';') ++totals.entries;
+            reportEntryBegin();
+            rules.checkEntry(record, text, n - static_cast<std::size_t>(text - buff));
+            reportEntryEnd(rules.address(record));
+        }
+        inLine = buff[n - 1] != '\n';
+        if (!inLine) ++line;
+    }
+    bool anyLine = line > 1 || inLine;
+    totals.lines += line - 1 + (inLine ? 1 : 0);
+    ++totals.files;
+    if (in.readError() == 0) {
+        reportPlace(name, anyLine ? 1 : 0, nullptr, 0);
+        rules.endSegment();
+    }
+    reportPlace(nullptr, 0, nullptr, 0);
+}

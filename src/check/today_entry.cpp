@@ -1,0 +1,214 @@
+// SPDX-License-Identifier: MIT
+// The entry check under today's rules; see today_entry.h.
+#include "check/today_entry.h"
+
+#include <cstring>
+
+#include "Config.h"
+#include "check/today.h"
+
+using fieldtext::LineFields;
+using fieldtext::storeField;
+
+namespace {
+
+bool is(const char* text, const char* word) { return std::strcmp(text, word) == 0; }
+
+// A system name or location: printable ASCII without blank or comma; a
+// sysop name, the same and at most 36 characters.
+void checkName(char* to, std::size_t size, const char* field, std::size_t n, bool sysop, const char* what) {
+    if (sysop ? today::sysopName(field) : today::printable(field)) storeField(to, size, field, n);
+    else toLog(ERR_FIELD_SYNTAX, what);
+}
+
+}  // namespace
+
+// Nothing is known of where a line stands whose keyword or administrative
+// number was refused: the zone as well after a Zone line or an unknown
+// keyword (which may have been one), the net after any.
+void TodaysEntryCheck::forgetPlace(bool zoneToo) {
+    if (zoneToo) place.zoneKnown = false;
+    place.netKnown = false;
+}
+
+// Step of the prefix: the keyword in any letter case, stored as the list
+// spells it; a refused one leaves the line without a keyword.
+void TodaysEntryCheck::checkPrefix(ndlStr& e, const char* field) {
+    const char* keyword = today::keyword(field);
+    if (keyword == nullptr) {
+        toLog(ERR_FIELD_SYNTAX, "prefix");
+        e.Prefix[0] = '\0';
+        forgetPlace(true);
+        return;  // the line's kind stays unknown
+    }
+    storeField(e.Prefix, sizeof e.Prefix, keyword);
+    line.place.kind = steps::kindOf(keyword);
+    line.down = is(keyword, "Down");
+}
+
+// Step of the node number: one to five digits from 1 to 32767. A Zone line
+// sets zone and network, a Region or Host line the network, and the Number
+// of those three is 0.
+void TodaysEntryCheck::checkNumber(ndlStr& e, const char* field) {
+    using Kind = EntryFacts::Kind;
+    uint16_t number = 0;
+    if (!today::number(field, number)) {
+        toLog(ERR_FIELD_SYNTAX, "node number");
+        Kind k = line.place.kind;
+        if (k == Kind::zone || k == Kind::region || k == Kind::host) forgetPlace(k == Kind::zone);
+        return;
+    }
+    line.place.numberValid = true;
+    line.place.number = number;
+    e.Number = 0;
+    if (line.prefix == Kind::zone) {
+        ndlStr::currNet = number;
+        ndlStr::currZone = number;
+        place.zoneKnown = place.netKnown = true;
+    } else if (line.prefix == Kind::region || line.prefix == Kind::host) {
+        ndlStr::currNet = number;
+        place.netKnown = true;
+    } else {
+        e.Number = number;
+    }
+}
+
+boolean TodaysEntryCheck::legalPhone(const ndlStr& e) const {
+    if (config == nullptr) return 0;
+    return place.netKnown ? config->testPhone(e) : config->testDefaultPhone(e);
+}
+
+boolean TodaysEntryCheck::legalPvt(const ndlStr& e) const {
+    if (config == nullptr) return 0;
+    return place.netKnown ? config->testLegalPvt(e) : 1;
+}
+
+// Step of the phone: "-Unpublished-" (or the list's own spelling of it) on
+// any entry, a phone of the standard's two forms, and only a dialled one put
+// to the network's rules (an address after "000-" is not dialled).
+void TodaysEntryCheck::checkPhone(ndlStr& e, const char* field) {
+    if (steps::unpublished(config, field)) {
+        line.unpublished = true;
+        return;
+    }
+    today::Phone form = today::phoneForm(field);
+    if (form == today::Phone::bad) {
+        toLog(ERR_FIELD_SYNTAX, "phone number");
+        return;
+    }
+    steps::storePhone(e, field);
+    if (form == today::Phone::dialled && !legalPhone(e)) toLog(ERR_PHONE_ILLEGAL, "Illegal phone");
+}
+
+// One flag, read behind a "U" in `tmp`. A flag has two names: its user-flag
+// name, with the "U" (the form the configuration lists user flags in), and
+// its plain name. After the lone "U" field the user-flag name is its own;
+// before it, a flag that begins with "U" is an old-style user flag, "UNEC"
+// for "U,NEC" (FTS-5001: still to be read, with the "U" stripped); any other
+// is a plain flag. Either name makes it legal, because FTS-5001 advises
+// parsers not to treat the two kinds differently and the lists put
+// registered user flags among the plain ones (ZEC, REC, SDS in fsxNet's, NC
+// in FidoNet's). An illegal flag is reported under the name of its place; a
+// legal one is recorded under that name when it is legal so, or else under
+// the other, so that the rules of redundancy see a plain flag after the U
+// under its plain name.
+bool TodaysEntryCheck::legalFlag(const char* tmp, bool userFlags, const char*& name) const {
+    const char* flag = tmp + 1;
+    if (flag[0] == '\0') {  // an empty flag has no user-flag name
+        name = flag;
+        return steps::legalFlag(config, flag) != 0;
+    }
+    bool oldStyle = !userFlags && flag[0] == 'U';
+    const char* userName = oldStyle ? flag : tmp;
+    const char* plainName = oldStyle ? flag + 1 : flag;
+    bool userPlace = userFlags || oldStyle;
+    name = userPlace ? userName : plainName;
+    if (steps::legalFlag(config, name)) return true;
+    const char* other = userPlace ? plainName : userName;
+    if (!steps::legalFlag(config, other)) return false;
+    name = other;
+    return true;
+}
+
+// Step of the flags: flag characters are printable ASCII but blank and comma
+// (the character set of every field); only a lone "U" switches user flags
+// on, and only once; a comma right after the baud rate of an entry without
+// flags is allowed, as the standard allows it.
+void TodaysEntryCheck::checkFlags(steps::FlagList& list, LineFields& fields, char* spare) {
+    bool userFlags = false;
+    bool firstField = true;
+    while (fields.more()) {
+        char* flag = fields.next(spare);
+        char* tmp = flag - 1;
+        tmp[0] = 'U';
+        bool onlyField = firstField && !fields.more();
+        firstField = false;
+        if (flag[0] == '\0' && onlyField) break;
+        if (flag[0] != '\0' && !today::printable(flag)) {
+            toLog(ERR_FIELD_SYNTAX, flag);
+            continue;
+        }
+        if (is(flag, "U")) {
+            if (userFlags) toLog(ERR_FIELD_SYNTAX, "U repeated");
+            userFlags = true;
+            continue;
+        }
+        if (today::reachable(flag)) line.reachable = true;
+        const char* name = nullptr;
+        if (!legalFlag(tmp, userFlags, name)) {
+            toLog(ERR_FLAG_ILLEGAL, name);
+            continue;
+        }
+        list.accept(name, std::strlen(name));
+    }
+    list.close();
+}
+
+boolean TodaysEntryCheck::parse(ndlStr& e, char* input) {
+    char spare[fieldBufferSize + 1];  // a field of a text too long to be read in place, behind one byte
+    std::size_t n = 0;
+    LineFields fields(input);
+
+    line = LineFacts{};
+    e.Number = noNodeNumber;
+    const char* field = fields.next(spare);
+    if (input[0] == ';') return 1;
+    line.entry = true;
+
+    checkPrefix(e, field);
+    line.prefix = steps::kindOf(e.Prefix);  // the later steps compare the Prefix the record now has
+
+    checkNumber(e, fields.next(spare));
+
+    field = fields.next(spare, n);
+    checkName(e.System, sizeof e.System, field, n, false, "system name");
+    field = fields.next(spare, n);
+    checkName(e.Location, sizeof e.Location, field, n, false, "location");
+    field = fields.next(spare, n);
+    checkName(e.Sysop, sizeof e.Sysop, field, n, true, "sysop name");
+
+    checkPhone(e, fields.next(spare));
+    steps::checkSpeed(config, e, fields.next(spare));
+
+    steps::FlagList list(e);
+    checkFlags(list, fields, spare);
+
+    if (!list.obeysImplies(config)) return 0;  // reported as 104 by the rule itself
+    if (line.prefix == EntryFacts::Kind::pvt && !legalPvt(e)) {
+        toLog(ERR_PVT_ILLEGAL, "");
+        return 0;
+    }
+    return 1;
+}
+
+void TodaysEntryCheck::skipUnknownLine(ndlStr& e) {
+    line = LineFacts{};
+    line.entry = true;  // of unknown kind: it may have been any line
+    e.Number = noNodeNumber;
+    forgetPlace(true);
+}
+
+EntryAddress TodaysEntryCheck::address(const ndlStr& e) const {
+    return EntryAddress{ndlStr::currZone, ndlStr::currNet, e.Number, place.zoneKnown, place.netKnown,
+                        e.Number != noNodeNumber};
+}

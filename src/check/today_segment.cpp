@@ -1,0 +1,72 @@
+// SPDX-License-Identifier: MIT
+// The lines of a segment under today's rules; see today_segment.h.
+#include "check/today_segment.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "check/today.h"
+#include "orvek_limits.h"
+#include "report/report.h"
+
+void TodaysLines::startSegment() {
+    entries.startSegment();
+    structure.reset();
+    checkValue.reset();
+}
+
+// Every piece goes into the check value of the header. The text to check is
+// null for a piece that is neither an entry nor a comment: an empty line,
+// the rest of a long line. A byte-order mark at the start of the segment is
+// not part of its first line.
+char* TodaysLines::entryText(char* piece, std::size_t n, bool lineStart, bool segmentStart) {
+    checkValue.add(piece, n);
+    if (!lineStart) return nullptr;
+    if (segmentStart && n >= today::byteOrderMarkLength &&
+        std::memcmp(piece, today::byteOrderMark, today::byteOrderMarkLength) == 0) {
+        piece += today::byteOrderMarkLength;
+        if (n == today::byteOrderMarkLength) return nullptr;  // the mark was all there was
+    }
+    return piece[0] == '\n' ? nullptr : piece;
+}
+
+// A comment is checked for the control characters the standard allows
+// nowhere in a list; its other characters are free (the lists write 8-bit
+// text in comments).
+void TodaysLines::checkEntry(ndlStr& record, char* text, std::size_t n) {
+    if (text[0] == ';') {
+        entries.parse(record, text);
+        if (today::controlCharacters(text, n)) toLog(ERR_FIELD_SYNTAX, "control character in a comment");
+        return;
+    }
+    if (n == lineBufferSize - 1 && text[n - 1] != '\n') reportLongLine(record);
+    else entries.parse(record, text);
+    checkBeyondFields();
+}
+
+// A line longer than one read: its pieces would be checked as entries of
+// their own, each with reports for fields it does not have, so it is
+// reported once, as a whole, and not checked.
+void TodaysLines::reportLongLine(ndlStr& record) {
+    char reason[48];
+    std::snprintf(reason, sizeof reason, "line longer than %zu characters", longestCheckedLine);
+    toLog(ERR_FIELD_SYNTAX, reason);
+    entries.skipUnknownLine(record);
+}
+
+// The checks of an entry beyond its fields: its place in the list, then
+// whether anyone can reach it. A Pvt entry is reached through its hub or
+// host, a Down entry is not to be reached, and of a line whose keyword was
+// refused it is not known which it is.
+void TodaysLines::checkBeyondFields() {
+    const LineFacts& facts = entries.facts();
+    if (!facts.entry) return;
+    structure.check(facts.place);
+    EntryFacts::Kind k = facts.place.kind;
+    if (!facts.unpublished || facts.reachable || facts.down) return;
+    if (k == EntryFacts::Kind::pvt || k == EntryFacts::Kind::unknown) return;
+    toLog(ERR_UNREACHABLE, "-Unpublished- and no Internet flag");
+}
+
+// The check value once, at the place the segment loop has set.
+void TodaysLines::endSegment() { checkValue.report(); }

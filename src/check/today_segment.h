@@ -1,0 +1,39 @@
+// SPDX-License-Identifier: MIT
+// The lines of a segment under today's rules ("profile fts-5000"): how a
+// piece of the input is taken (a byte-order mark at the start of the
+// segment, empty lines, lines too long to be read whole, comments with
+// control characters), the entry check of today_entry.h, and the checks of
+// the segment as a whole: its structure (107, 108), whether each entry can
+// be reached (110) and the check value of its header (109).
+#ifndef ORVEK_TODAY_SEGMENT_H
+#define ORVEK_TODAY_SEGMENT_H
+
+#include <cstddef>
+
+#include "check/checkvalue.h"
+#include "check/segment.h"
+#include "check/structure.h"
+#include "check/today_entry.h"
+
+class Config;
+
+class TodaysLines final : public LineRules {
+public:
+    explicit TodaysLines(const Config* config) : entries(config) {}
+
+    void startSegment() override;
+    char* entryText(char* piece, std::size_t n, bool lineStart, bool segmentStart) override;
+    void checkEntry(ndlStr& record, char* text, std::size_t n) override;
+    EntryAddress address(const ndlStr& record) const override { return entries.address(record); }
+    void endSegment() override;
+
+private:
+    void reportLongLine(ndlStr& record);
+    void checkBeyondFields();
+
+    TodaysEntryCheck entries;
+    ListStructure structure;
+    CheckValue checkValue;
+};
+
+#endif
