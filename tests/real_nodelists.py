@@ -13,10 +13,16 @@ build's ORVEK_NODELIST_DIR); without them this test is skipped.
    returns dropped, the input ended at its Ctrl-Z, each line delivered in
    pieces of at most 199 characters, each piece after two newlines, with only
    report lines between the pieces.
-2. For each golden file tests/golden/<list>.stdout the list is checked with
+2. For each golden file tests/golden/<list>.reports the list is checked with
    tests/golden/<list>.cfg as Orvek.cfg (next to the example files, which it
-   may include), and the whole output must equal the golden file byte for
-   byte.
+   may include), and the whole output must equal, byte for byte, the echo of
+   the list (as in 1) with the golden file's lines put back where they stood.
+   The golden file holds only what is not the echo: each line is
+   "<label>:<text>", where <text> is one output line (a report, a trace line,
+   or the empty line that a 104 reason's own line end leaves) and <label> the
+   number of the list line whose echo it follows (0: before the first echo;
+   "N.k" for the k-th piece of a line longer than 199 characters). So no
+   list is kept in the tree, and the check is still the whole output.
 3. A golden file tests/golden/<list>.<net>.stdout names a shipped network
    configuration, examples/<net>/Orvek.cfg: the list, copied under its own
    name into an empty folder, is checked with `orvek -f gnu -c` that file,
@@ -25,7 +31,8 @@ build's ORVEK_NODELIST_DIR); without them this test is skipped.
    0 when there are none.
 
 The reports in a golden file have been read one by one; regenerate one only
-after reading its new reports the same way.
+after reading its new reports the same way (--actual-dir DIR writes what each
+golden check printed, in its golden file's own form, to DIR).
 """
 import argparse
 import difflib
@@ -41,6 +48,10 @@ BANNER = b"Orvek v.00.00alpha\n"
 LINE_LIMIT = 199
 REPORT = re.compile(rb"\*\*\*Error (01|03|04|10[2-6]) -- [^\n]*\n")
 TRACE = re.compile(rb"\d+ -> \d+ [^\n]*\n")
+# The lines a golden chunk may hold (without their newline): report lines
+# anywhere, trace lines only while the configuration loads.
+CHUNK_LINE = re.compile(rb"\*\*\*Error \d\d+ -- ")
+LOADING = re.compile(rb"\*\*\*Error \d\d+ -- |(\d+|default) -> \d+ ")
 
 
 def text_stream(data):
@@ -142,16 +153,123 @@ def check_list(binary, examples, tmp, path, timeout):
     return problems
 
 
-def check_golden(binary, examples, tmp, data_dir, golden_dir, name, timeout):
+def labelled_pieces(data):
+    """(label, piece) for each delivery of the line reader: the label is the
+    number of the list line, with ".k" for the k-th piece of a long line."""
+    result = []
+    line, k = 1, 1
+    for piece in pieces(text_stream(data)):
+        result.append((str(line) if k == 1 else f"{line}.{k}", piece))
+        if piece.endswith(b"\n"):
+            line, k = line + 1, 1
+        else:
+            k += 1
+    return result
+
+
+def parse_reports(golden):
+    """The golden file's chunks as [(label, bytes)], or a text saying what is malformed."""
+    if golden and not golden.endswith(b"\n"):
+        return "the golden file does not end in a newline"
+    chunks = []
+    for n, row in enumerate(golden.split(b"\n")[:-1], 1):
+        label, colon, text = row.partition(b":")
+        if not colon or not re.fullmatch(rb"\d+(\.\d+)?", label):
+            return f"golden line {n} has no label: {row[:80]!r}"
+        label = label.decode("ascii")
+        if chunks and chunks[-1][0] == label:
+            chunks[-1] = (label, chunks[-1][1] + text + b"\n")
+        else:
+            chunks.append((label, text + b"\n"))
+    return chunks
+
+
+def echo_with_reports(labelled, chunks):
+    """The whole echo output the golden chunks describe, or a text saying why they do not fit the list."""
+    out = bytearray()
+    at = 0
+    if chunks and chunks[0][0] == "0":
+        out += chunks[0][1]
+        at = 1
+    for label, piece in labelled:
+        out += b"\n\n" + piece
+        if at < len(chunks) and chunks[at][0] == label:
+            out += chunks[at][1]
+            at += 1
+    if at < len(chunks):
+        return f"golden label {chunks[at][0]} is out of order or names no line of the list"
+    return bytes(out)
+
+
+def split_reports(out, labelled):
+    """An echo output in the golden form: what stands between the echoes, by
+    label. None when `out` is not the echo of `labelled` with lines between."""
+    def lines_at(pos, allowed):
+        """The ends of the longest run of allowed lines from `pos`, each a candidate end of a chunk."""
+        ends = [pos]
+        after_104 = False
+        while True:
+            nl = out.find(b"\n", pos)
+            if nl < 0:
+                return ends
+            row = out[pos:nl]
+            if not (allowed.match(row) or (row == b"" and after_104)):
+                return ends
+            after_104 = row.startswith(b"***Error 104 ")
+            pos = nl + 1
+            ends.append(pos)
+
+    rows = bytearray()
+    pos = 0
+    label = "0"
+    allowed = LOADING
+    for next_label, piece in labelled + [(None, None)]:
+        ends = lines_at(pos, allowed)
+        if piece is None:
+            end = ends[-1] if ends[-1] == len(out) else None
+        else:
+            fits = [e for e in ends if out.startswith(b"\n\n" + piece, e)]
+            end = fits[-1] if fits else None
+        if end is None:
+            return None
+        for row in out[pos:end].split(b"\n")[:-1]:
+            rows += label.encode("ascii") + b":" + row + b"\n"
+        if piece is None:
+            break
+        pos = end + 2 + len(piece)
+        label = next_label
+        allowed = CHUNK_LINE
+    return bytes(rows)
+
+
+def check_golden(binary, examples, tmp, data_dir, golden_dir, name, timeout, actual_dir):
     with open(os.path.join(data_dir, name), "rb") as f:
         data = f.read()
-    with open(os.path.join(golden_dir, name + ".stdout"), "rb") as f:
-        want = f.read()
+    with open(os.path.join(golden_dir, name + ".reports"), "rb") as f:
+        golden = f.read()
     work = prepare(examples, tmp, os.path.join(golden_dir, name + ".cfg"))
     proc = run(binary, work, data, timeout)
     problems = run_problems(proc)
-    compare_golden(want, proc.stdout, problems)
+    labelled = labelled_pieces(data)
+    shown = split_reports(proc.stdout, labelled)
+    if actual_dir and shown is not None:
+        write_actual(actual_dir, name + ".reports", shown)
+    chunks = parse_reports(golden)
+    want = chunks if isinstance(chunks, str) else echo_with_reports(labelled, chunks)
+    if isinstance(want, str):
+        problems.append(want)
+    elif proc.stdout != want:
+        if shown is None:
+            problems.append("standard output is not the echo of the list with report lines between its lines")
+        else:
+            compare_golden(golden, shown, problems)
     return problems
+
+
+def write_actual(actual_dir, name, data):
+    os.makedirs(actual_dir, exist_ok=True)
+    with open(os.path.join(actual_dir, name), "wb") as f:
+        f.write(data)
 
 
 def compare_golden(want, got, problems):
@@ -196,6 +314,7 @@ def main():
     ap.add_argument("--source", required=True, help="the repository root")
     ap.add_argument("--nodelists", help="the folder of real nodelists (default: ../shared/data/nodelists beside the repository)")
     ap.add_argument("--timeout", type=float, default=600)
+    ap.add_argument("--actual-dir", help="writes what each <list>.reports check printed, in that file's form, here")
     args = ap.parse_args()
     binary = os.path.abspath(args.binary)
     source = os.path.abspath(args.source)
@@ -207,28 +326,31 @@ def main():
     golden_dir = os.path.join(source, "tests", "golden")
     lists = sorted(n for n in os.listdir(data_dir)
                    if os.path.isfile(os.path.join(data_dir, n)) and not n.endswith(".md"))
-    goldens = sorted(n[:-len(".stdout")] for n in os.listdir(golden_dir) if n.endswith(".stdout"))
+    goldens = sorted(n for n in os.listdir(golden_dir) if n.endswith((".stdout", ".reports")))
     failed = 0
+
+    def report(name, problems):
+        nonlocal failed
+        print(("FAIL " if problems else "ok   ") + name + ("" if not problems else ": " + "; ".join(problems)))
+        failed += bool(problems)
+
     with tempfile.TemporaryDirectory(prefix="orvek-real-") as tmp:
         for name in lists:
-            problems = check_list(binary, examples, tmp, os.path.join(data_dir, name), args.timeout)
-            print(("FAIL " if problems else "ok   ") + name + ("" if not problems else ": " + "; ".join(problems)))
-            failed += bool(problems)
-        for name in goldens:
-            shipped = network_of(name, lists, examples)
-            if shipped is not None:
-                problems = check_network_golden(binary, source, tmp, data_dir, golden_dir, shipped[0], shipped[1],
-                                                args.timeout)
-                print(("FAIL " if problems else "ok   ") + "golden " + name + ("" if not problems else ": " + "; ".join(problems)))
-                failed += bool(problems)
-                continue
-            if name not in lists:
-                print(f"FAIL golden {name}: no such list in {data_dir}")
-                failed += 1
-                continue
-            problems = check_golden(binary, examples, tmp, data_dir, golden_dir, name, args.timeout)
-            print(("FAIL " if problems else "ok   ") + "golden " + name + ("" if not problems else ": " + "; ".join(problems)))
-            failed += bool(problems)
+            report(name, check_list(binary, examples, tmp, os.path.join(data_dir, name), args.timeout))
+        for golden in goldens:
+            stem, _, kind = golden.rpartition(".")
+            if kind == "stdout":
+                shipped = network_of(stem, lists, examples)
+                if shipped is None:
+                    report("golden " + golden, [f"names no list of {data_dir} and no shipped network"])
+                    continue
+                report("golden " + golden, check_network_golden(binary, source, tmp, data_dir, golden_dir,
+                                                               shipped[0], shipped[1], args.timeout))
+            elif stem not in lists:
+                report("golden " + golden, [f"no such list in {data_dir}"])
+            else:
+                report("golden " + golden, check_golden(binary, examples, tmp, data_dir, golden_dir, stem,
+                                                       args.timeout, args.actual_dir))
     return 1 if failed else 0
 
 
