@@ -9,10 +9,16 @@
 #include <string>
 
 #include "config/cfglint.h"
+#include "regexp.h"
 #include "report/report.h"
 #include "support/stdout_capture.h"
 
 namespace {
+
+// The warnings probe a compiled rule, as the reader hands it over.
+double lintText(const char* pattern, PatternUse use, const char* shown) {
+    return lintSpeed(RegExp(pattern), pattern, use, shown);
+}
 
 class Lint : public testing::Test {
 protected:
@@ -40,7 +46,7 @@ TEST_F(Lint, ASlowPatternIsNamedAtItsStatement) {
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.tried);
-        std::string out = stdoutOf([&] { lintSpeed("^((V3[24]))$", r.use, "V3[24]"); });
+        std::string out = stdoutOf([&] { lintText("^((V3[24]))$", r.use, "V3[24]"); });
         std::regex line(R"(net\.cfg:7: warning: the pattern "V3\[24\]" takes \d+ ms on a probe text of \d+ characters \(".*\.\.\."\), and it is tried for )" +
                         std::string(r.tried) + "\n");
         EXPECT_TRUE(std::regex_match(out, line)) << out;
@@ -49,16 +55,16 @@ TEST_F(Lint, ASlowPatternIsNamedAtItsStatement) {
 
 TEST_F(Lint, AQuickPatternGetsNoWarning) {
     lintSetSlowLimit(1e9);
-    EXPECT_EQ(stdoutOf([] { lintSpeed("^((CM)|(XA))$", PatternUse::flag, "CM XA"); }), "");
+    EXPECT_EQ(stdoutOf([] { lintText("^((CM)|(XA))$", PatternUse::flag, "CM XA"); }), "");
 }
 
 // The probe texts are as long as the texts the check asks the pattern about:
 // a field of 198 characters, or a flag list of as many.
 TEST_F(Lint, ProbesAreAsLongAsTheChecksTexts) {
     lintSetSlowLimit(0);
-    std::string flag = stdoutOf([] { lintSpeed("x", PatternUse::flag, "x"); });
+    std::string flag = stdoutOf([] { lintText("x", PatternUse::flag, "x"); });
     EXPECT_NE(flag.find("of 198 characters (\"xxxxxxxxxxxx...\")"), std::string::npos) << flag;
-    std::string list = stdoutOf([] { lintSpeed(" x ", PatternUse::flagList, "x"); });
+    std::string list = stdoutOf([] { lintText(" x ", PatternUse::flagList, "x"); });
     EXPECT_NE(list.find("of 200 characters (\" xxxxxxxxxxx...\")"), std::string::npos) << list;
 }
 
