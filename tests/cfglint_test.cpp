@@ -8,10 +8,12 @@
 #include <regex>
 #include <string>
 
+#include "Config.h"
 #include "config/cfglint.h"
 #include "regexp.h"
 #include "report/report.h"
 #include "support/stdout_capture.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -66,6 +68,29 @@ TEST_F(Lint, ProbesAreAsLongAsTheChecksTexts) {
     EXPECT_NE(flag.find("of 198 characters (\"xxxxxxxxxxxx...\")"), std::string::npos) << flag;
     std::string list = stdoutOf([] { lintText(" x ", PatternUse::flagList, "x"); });
     EXPECT_NE(list.find("of 200 characters (\" xxxxxxxxxxx...\")"), std::string::npos) << list;
+}
+
+// Under --check-config each pattern of a rule is probed at the place of its
+// statement, in an included file as well, and the legal-flags pattern as a
+// whole at its slowest statement (here the only one).
+TEST_F(Lint, RulesAreProbedAtTheirStatements) {
+    TempDir dir("lint-places");
+    CurrentDirectory inDir(dir.path());
+    writeFile("Orvek.cfg", "; rules\ninclude sub.cfg\nimplies XA = XB\n");
+    writeFile("sub.cfg", "\nflags XA XB\nnetwork 1 - 12\n");
+    lintSetSlowLimit(0);
+    ConfigOptions options;
+    options.locate = true;
+    options.check = true;
+    std::string out = stdoutOf([&] { Config cfg("Orvek.cfg", options); });
+    std::regex took(R"(takes \d+ ms on a probe text of \d+ characters \("[^"]*\.\.\."\))");
+    EXPECT_EQ(std::regex_replace(out, took, "takes T"),
+              "sub.cfg:2: warning: the pattern \"^((XA)|(XB))$\" takes T, and it is tried for every flag\n"
+              "sub.cfg:3: warning: the pattern \"^((12))\" takes T, and it is tried for every published phone\n"
+              "Orvek.cfg:3: warning: the pattern \" XA \" takes T, and it is tried for every entry\n"
+              "Orvek.cfg:3: warning: the pattern \"( XB )\" takes T, and it is tried for every entry\n"
+              "sub.cfg:2: warning: the legal-flags pattern of all flags statements together (this one is the "
+              "slowest of them alone) takes T, and it is tried for every flag\n");
 }
 
 }  // namespace

@@ -10,7 +10,9 @@
 // What is refused: a malformed network number, phone length, node number or
 // domain is error 3, and the statement is read no further; a network that
 // cannot be stored is error 4 "no memory NetCfg"; any other rule that cannot
-// be built or stored is dropped.
+// be built or stored is dropped. A phone length too large for 32 bits is
+// taken as the largest 32-bit value: no phone is that long, as none is of
+// the length written.
 #ifndef ORVEK_NETRULES_H
 #define ORVEK_NETRULES_H
 
