@@ -31,20 +31,16 @@
 
 #include <cctype>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
-#include <memory>
 #include <new>
 
 #include "built.h"
+#include "check/today.h"
 #include "config/cfglint.h"
 #include "config/cfgtext.h"
-#include "entry.h"
 #include "config/includes.h"
 #include "orvek_limits.h"
 #include "report/report.h"
-#include "textstream.h"
-#include "check/today.h"
 #include "tokenizer.h"
 
 namespace {
@@ -152,10 +148,12 @@ struct Keyword {
     size_t length;
     void (*load)(Config&, char*);  // null: the line is a comment
 };
+
 }  // namespace
 
 void Config::dispatch(char* line) {
-    // Compared in this order; the first match wins.
+    // Compared in this order; the first match wins. The networks' statements
+    // go to their own rules.
     static const Keyword keywords[] = {
         {";", 1, nullptr},
         {"include", 7, [](Config& c, char* p) { c.dive2Include(p); }},
@@ -198,7 +196,8 @@ void Config::loadFlags(char* p) {
         loseFlags();
         return;
     }
-    if (opts.locate && strFlags.size() != before) flagsPlaces.note(chain->file(), chain->line(), before, strFlags.size());
+    if (opts.locate && strFlags.size() != before)
+        flagsPlaces.note(chain->file(), chain->line(), before, strFlags.size());
     if (opts.check) lintFlags(names);  // quiet about a statement that compiles only with its neighbours
 }
 
@@ -216,7 +215,8 @@ void Config::lintFlags(const char* names) {
     bool compiled = false;
     RegExp alone = compileQuietly(text.c_str(), compiled);
     double millis = compiled ? lintSpeed(alone, text.c_str(), PatternUse::flag, text.c_str()) : 0;
-    if (millis > slowestFlags.millis && chain->file() != nullptr && built([&] { slowestFlags.file = chain->file(); })) {
+    if (millis > slowestFlags.millis && chain->file() != nullptr &&
+        built([&] { slowestFlags.file = chain->file(); })) {
         slowestFlags.line = chain->line();
         slowestFlags.millis = millis;
     }

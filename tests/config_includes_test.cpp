@@ -106,7 +106,8 @@ TEST(IncludeChainPlace, EveryPieceIsPlacedAtItsFileAndLine) {
         {"Orvek.cfg", std::string(cfgLineBufferSize - 1, 'w') + "\nflags E\n", false},  // the line end alone
     };
     for (const Row& r : rows) {
-        SCOPED_TRACE(testing::Message() << r.main << (r.besideIncluder ? " beside" : "") << ": " << r.text.substr(0, 60));
+        SCOPED_TRACE(testing::Message() << r.main << (r.besideIncluder ? " beside" : "") << ": "
+                                        << r.text.substr(0, 60));
         writeFile(r.main, r.text);
         std::vector<Place> want;
         modelPlaces(r.main, r.besideIncluder, want);

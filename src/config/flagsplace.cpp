@@ -69,7 +69,7 @@ void FlagsPlaces::blame(const std::string& text, bool andLater, std::vector<Blam
         std::string pattern;
         if (!alone(text, k, pattern)) break;
         if (compilesQuietly(pattern.c_str())) continue;
-        if (!built([&] { blamed.push_back(Blame{statements[k].file.c_str(), statements[k].line, std::move(pattern)}); }))
-            break;
+        const Statement& s = statements[k];
+        if (!built([&] { blamed.push_back(Blame{s.file.c_str(), s.line, std::move(pattern)}); })) break;
     }
 }
