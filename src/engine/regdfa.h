@@ -90,15 +90,15 @@ namespace regengine {
 /// Makes the automaton of the program of `prog`, nothing built yet, and
 /// settles its plan; null when memory is short. `trusted`: the program
 /// equals its copy.
-regdfa* regdfamake(const regexp* prog, bool trusted);
+regdfa* regdfamake(EngineState& engine, const regexp* prog, bool trusted);
 /// Flushes `dfa` and gives back its blocks, after a change of the caps.
-void regdfarenew(regdfa* dfa);
+void regdfarenew(EngineState& engine, regdfa* dfa);
 /// The row of the state at the start of the text, made and kept, or a
 /// TRANS_ code.
-std::int32_t regdfastart(regdfa* dfa, const regexp* prog);
+std::int32_t regdfastart(EngineState& engine, regdfa* dfa, const regexp* prog);
 /// The entry of state `row` for class `k`, made and kept, or a TRANS_ code
 /// (TRANS_UNKNOWN: the state reached cannot be held).
-std::int32_t regdfastep(regdfa* dfa, const regexp* prog, std::int32_t row, int k);
+std::int32_t regdfastep(EngineState& engine, regdfa* dfa, const regexp* prog, std::int32_t row, int k);
 
 /// Whether the program of `prog`, whose automaton `dfa` is (PLAN_AUTOMATON),
 /// matches anywhere in `string`. `*stop` is set to where the reading
@@ -110,17 +110,18 @@ std::int32_t regdfastep(regdfa* dfa, const regexp* prog, std::int32_t row, int k
 /// in advance and the reads of the characters after it overlap, so such a
 /// run ([^ ]+ in a name, the text between two flags) is read in a loop of
 /// its own.
-inline DfaVerdict regdfarun(regdfa* dfa, const regexp* prog, const char* string, const char** stop) {
-    if (dfa->epoch != hooks.regdfaepoch) regdfarenew(dfa);
+inline DfaVerdict regdfarun(EngineState& engine, regdfa* dfa, const regexp* prog, const char* string,
+                            const char** stop) {
+    if (dfa->epoch != engine.hooks.regdfaepoch) regdfarenew(engine, dfa);
     auto s = reinterpret_cast<const unsigned char*>(string);
     const unsigned char* classof = dfa->classof;
     std::int32_t row = dfa->initial;
-    if (row == TRANS_UNKNOWN) row = regdfastart(dfa, prog);
+    if (row == TRANS_UNKNOWN) row = regdfastart(engine, dfa, prog);
     while (row >= 0) {
         const std::int32_t* here = dfa->trans + row;
         std::int32_t next = here[classof[*s]];
         while (next == row) next = here[classof[*++s]];
-        if (next == TRANS_UNKNOWN) next = regdfastep(dfa, prog, row, classof[*s]);
+        if (next == TRANS_UNKNOWN) next = regdfastep(engine, dfa, prog, row, classof[*s]);
         if (next >= 0) s++;
         row = next;
     }
@@ -128,9 +129,6 @@ inline DfaVerdict regdfarun(regdfa* dfa, const regexp* prog, const char* string,
     if (row == TRANS_UNKNOWN) return DFA_UNSURE;
     return row == TRANS_YES ? DFA_YES : DFA_NO;
 }
-
-/// What the automata and the question did since the last regsetdfa.
-extern RegDfaCounts dfacounts;
 
 }  // namespace regengine
 

@@ -35,24 +35,9 @@ struct State {
 
 // Whether a one-character node admits one character of the alphabet.
 bool admitsOne(const char* p, const bool* alphabet) {
-    switch (regop(p)) {
-    case OP_ANY_CHAR:
-        for (int c = 1; c < 256; c++)
-            if (alphabet[c]) return true;
-        return false;
-    case OP_LITERAL:
-        return alphabet[static_cast<unsigned char>(*regopnd(p))];
-    case OP_IN_SET:
-        for (const char* m = regopnd(p); *m != '\0'; m++)
-            if (alphabet[static_cast<unsigned char>(*m)]) return true;
-        return false;
-    case OP_NOT_IN_SET:
-        for (int c = 1; c < 256; c++)
-            if (alphabet[c] && std::strchr(regopnd(p), c) == nullptr) return true;
-        return false;
-    default:
-        return false;
-    }
+    for (int c = 1; c < 256; c++)
+        if (alphabet[c] && regtakes(p, static_cast<char>(c))) return true;
+    return false;
 }
 
 // Whether every character of a literal is in the alphabet.

@@ -42,7 +42,7 @@ bool textwithin(const char* string, const char* stop, std::size_t longest) {
 // The longest text on which the backtracker cannot run out of stack, as
 // (L + 1) * P + L <= cap; false when not even the empty text is safe. Kept
 // with the automaton for the cap it was worked out for.
-bool shallowlength(regdfa* dfa, std::size_t& longest) {
+bool shallowlength(const HookSettings& hooks, regdfa* dfa, std::size_t& longest) {
     std::size_t cap = hooks.regstacklimit;
     if (dfa->stackcap != cap) {
         dfa->stackcap = cap;
@@ -78,41 +78,42 @@ bool copyintact(regexp* prog) {
 
 // The automaton's answer where it must be the backtracker's; the
 // backtracker's elsewhere.
-int regtestautomaton(regexp* prog, const char* string, regdfa* dfa) {
+int regtestautomaton(EngineState& engine, regexp* prog, const char* string, regdfa* dfa) {
     // As in regexec: a text without the literal every match holds is no match.
     if (prog->regmust != nullptr && !regmusthere(prog, string)) return 0;
     RegSide* side = regsidetrusted(prog);
+    RegDfaCounts& counts = engine.dfa.counts;
     std::size_t longest;
-    if (!shallowlength(dfa, longest)) return regbacktracksearch(prog, string, side, true);
+    if (!shallowlength(engine.hooks, dfa, longest)) return regbacktracksearch(engine, prog, string, side, true);
     // A text without the literal that every match holds is no match; but
     // only where the backtracker, which may not look for it, cannot run out
     // of stack while it finds that out.
     if (dfa->literal != 0 && !hasliteral(prog, string, dfa) && textwithin(string, string, longest)) {
-        dfacounts.answers++;
+        counts.answers++;
         return 0;
     }
     const char* stop;
-    DfaVerdict verdict = regdfarun(dfa, prog, string, &stop);
+    DfaVerdict verdict = regdfarun(engine, dfa, prog, string, &stop);
     if (!textwithin(string, stop, longest)) {
-        dfacounts.deep++;
-        return regbacktracksearch(prog, string, side, true);
+        counts.deep++;
+        return regbacktracksearch(engine, prog, string, side, true);
     }
     if (verdict != DFA_UNSURE) {
-        dfacounts.answers++;
+        counts.answers++;
         return verdict;
     }
-    dfacounts.unsure++;
-    return regbacktracksearch(prog, string, side, false);
+    counts.unsure++;
+    return regbacktracksearch(engine, prog, string, side, false);
 }
 
 // The question on a record whose plan is settled.
-int regtestplanned(regexp* prog, const char* string, regdfa* dfa) {
+int regtestplanned(EngineState& engine, regexp* prog, const char* string, regdfa* dfa) {
     switch (dfa->plan) {
     case PLAN_LITERAL: return hasliteral(prog, string, dfa);  // regexec's search too: no frame
-    case PLAN_AUTOMATON: return regtestautomaton(prog, string, dfa);
+    case PLAN_AUTOMATON: return regtestautomaton(engine, prog, string, dfa);
     case PLAN_BACKTRACK:
         if (prog->regmust != nullptr && !regmusthere(prog, string)) return 0;
-        return regbacktracksearch(prog, string, regsidetrusted(prog), true);
+        return regbacktracksearch(engine, prog, string, regsidetrusted(prog), true);
     default: return regexec(prog, string);
     }
 }
@@ -120,11 +121,12 @@ int regtestplanned(regexp* prog, const char* string, regdfa* dfa) {
 }  // namespace
 
 int regtest(regexp* prog, const char* string, regdfa** cache) {
-    if (*cache != nullptr && string != nullptr) return regtestplanned(prog, string, *cache);
+    EngineState& engine = regenginestate();
+    if (*cache != nullptr && string != nullptr) return regtestplanned(engine, prog, string, *cache);
     bool sound = prog != nullptr && string != nullptr &&
                  static_cast<unsigned char>(prog->program[0]) == PROGRAM_MARK && prog->regside;
     if (!sound) return regexec(prog, string);
-    *cache = regdfamake(prog, copyintact(prog));
+    *cache = regdfamake(engine, prog, copyintact(prog));
     if (*cache == nullptr) return regexec(prog, string);
-    return regtestplanned(prog, string, *cache);
+    return regtestplanned(engine, prog, string, *cache);
 }
