@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The automaton behind the yes/no question; see regdfa.h. Its threads, byte
 // classes and states are worked out from the program alone, so only sound
-// programs (compiled here, equal to their copy) are given one.
+// programs (compiled here, equal to their copy) are given one; a program of
+// one literal needs none (PLAN_LITERAL), and one whose nodes the automaton
+// does not take is left to the backtracker.
 #include <algorithm>
 #include <bit>
 #include <cstdint>
@@ -50,8 +52,9 @@ bool threadtakes(const regdfa* d, const char* prog, std::size_t t, char c) {
     }
 }
 
-// A link that leaves the program, or a node other than the end without one,
-// is damage the walk would report; such programs get no automaton.
+// A link that leaves the program, or a node other than the end without one:
+// damage, which no program compiled here has, but which would lead the
+// automaton out of the program; such programs get none.
 bool soundlink(const char* prog, std::size_t plen, std::size_t at) {
     unsigned offset = regoffset(prog + at);
     if (offset == 0) return regop(prog + at) == OP_MATCHED;
@@ -469,8 +472,9 @@ bool regprepare(DfaShared& pool, regdfa* d, const char* prog) {
     return true;
 }
 
-// The literal the plan searches for: the last character other than a blank
-// is the one looked for.
+// The literal the plan searches for (see hasliteral in regtest.cpp), and the
+// place in it of the character the search looks for: its last one other
+// than a blank.
 void regkeepliteral(regdfa* d, const char* prog) {
     std::size_t lit = regrequiredliteral(prog);
     if (lit == 0) return;

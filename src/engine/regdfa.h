@@ -5,8 +5,8 @@
 // question itself, and when the automaton may answer it, is in regtest.cpp.
 //
 // A thread of the program is a place where a match waits for its next
-// character: one character of a literal, a one-character node, a repeat
-// (before its first round, or in its loop), or a $ waiting for the end of the
+// character: one character of a literal, a one-character node, a repeat's
+// loop, a + repeat before its first round, or a $ waiting for the end of the
 // text. A state of the automaton is the set of threads alive after some
 // prefix of the text, with the threads of a new attempt at the position
 // reached added ("matches anywhere"); its transitions are by byte class,
@@ -15,11 +15,13 @@
 // yes at once; one without threads answers no. The text's 0 is a class of
 // its own, on which a state answers whether one of its $ threads completes.
 //
-// The states live in one block per program (regdfa), grown on demand up to
-// its cap and, together with every other program's, up to a total cap. When
-// neither allows the next state the block is flushed and the automaton goes
-// on building from the state at hand; only a single state too large for the
-// whole budget makes it give up on the question.
+// Each program's automaton (regdfa) keeps its states in two blocks, one of
+// transitions, records and hash slots and one of thread sets, grown on
+// demand up to its cap and, together with every other program's, up to a
+// total cap. When neither cap allows the next state the automaton is
+// flushed and goes on from the state it was making; only a single state too
+// large for the caps makes it give up on the question. A program first met
+// with the total cap reached gets no automaton at all.
 #ifndef ORVEK_REGDFA_H
 #define ORVEK_REGDFA_H
 
@@ -66,8 +68,8 @@ struct regdfa {
     std::size_t stackcap;   // the stack cap that `longest` was worked out for (0: none yet)
     std::size_t longest;    // the longest text the backtracker's stack is sure to hold
     bool shallow;           // false: not even the empty text
-    std::size_t literal;    // a literal every match holds (PLAN_LITERAL: the whole
-                            // program): its offset in the program, or 0,
+    std::size_t literal;    // regrequiredliteral (PLAN_LITERAL: the whole program):
+                            // its offset in the program, or 0,
     std::size_t literallen; // its length,
     std::size_t pivot;      // and the place of the character searched for
     int classes;
