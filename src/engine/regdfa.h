@@ -119,11 +119,15 @@ inline DfaVerdict regdfarun(EngineState& engine, regdfa* dfa, const regexp* prog
     const unsigned char* classof = dfa->classof;
     std::int32_t row = dfa->initial;
     if (row == TRANS_UNKNOWN) row = regdfastart(engine, dfa, prog);
+    const std::int32_t* trans = dfa->trans;
     while (row >= 0) {
-        const std::int32_t* here = dfa->trans + row;
+        const std::int32_t* here = trans + row;
         std::int32_t next = here[classof[*s]];
         while (next == row) next = here[classof[*++s]];
-        if (next == TRANS_UNKNOWN) next = regdfastep(engine, dfa, prog, row, classof[*s]);
+        if (next == TRANS_UNKNOWN) {
+            next = regdfastep(engine, dfa, prog, row, classof[*s]);
+            trans = dfa->trans;  // a new state may have moved the block
+        }
         if (next >= 0) s++;
         row = next;
     }
