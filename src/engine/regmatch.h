@@ -36,8 +36,8 @@ static_assert(NSUBEXP - 1 <= UCHAR_MAX, "a frame holds every group number");
 
 // ---- The engine's state, by lifetime ---------------------------------------
 //
-// The C interface (regexec, regtest and the test hooks) takes no state of its
-// own, so what outlives one call lives in one EngineState. Only those entry
+// The C interface (regexec, regtest, regdfafree and the test hooks) takes no
+// state of its own, so what outlives one call lives in one EngineState. Only those entry
 // points fetch it (regenginestate); every function below them is handed the
 // parts it works on.
 
@@ -101,24 +101,24 @@ inline EngineState& regenginestate() {
 struct MatchState {
     MatchState(KeptState& k, const HookSettings& h) : kept(k), hooks(h) {}
 
-    KeptState& kept;              // the stack and the memo's bits
-    const HookSettings& hooks;    // their caps, and the memo's budget
-    const char* reginput = nullptr;   // the current position in the text
-    const char* regbol = nullptr;     // the start of the text; OP_TEXT_START matches only here
-    char** regstartp = nullptr;       // the record's startp, where group starts are recorded
-    char** regendp = nullptr;         // the record's endp
-    const char* regprog = nullptr;    // the program being matched (its mark byte)
-    std::size_t regplen = 0;          // its length, the mark included
-    RegSide* regtab = nullptr;        // its side tables (fast walk only), and their parts:
+    KeptState& kept;                        // the stack and the memo's bits
+    const HookSettings& hooks;              // their caps, and the memo's budget
+    const char* reginput = nullptr;         // the current position in the text
+    const char* regbol = nullptr;           // the start of the text; OP_TEXT_START matches only here
+    char** regstartp = nullptr;             // the record's startp, where group starts are recorded
+    char** regendp = nullptr;               // the record's endp
+    const char* regprog = nullptr;          // the program being matched (its mark byte)
+    std::size_t regplen = 0;                // its length, the mark included
+    RegSide* regtab = nullptr;              // its side tables (fast walk only), and their parts:
     const std::uint16_t* regidx = nullptr;  // per program byte: 1 + its NodeInfo number
     const NodeInfo* reginfos = nullptr;
     const Candidate* regcands = nullptr;
     const std::uint32_t* regbounds = nullptr;
-    std::size_t regsp = 0;            // frames of the backtracking stack in use
-    std::size_t regmemorow = 0;       // words per memo row: a bit per text position
-    std::ptrdiff_t regmemoleft = 0;   // work left before the memo starts
-    bool regmemoon = false;           // the memo is in use
-    bool regpositions = false;        // record the match and group positions (regexec)
+    std::size_t regsp = 0;                  // frames of the backtracking stack in use
+    std::size_t regmemorow = 0;             // words per memo row: a bit per text position
+    std::ptrdiff_t regmemoleft = 0;         // work left before the memo starts
+    bool regmemoon = false;                 // the memo is in use
+    bool regpositions = false;              // record the match and group positions (regexec)
 };
 
 // ---- The backtracking search (regexec.cpp) ---------------------------------
