@@ -6,8 +6,9 @@
 // every option the help names is one the parser takes.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cctype>
 #include <cstring>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,18 @@
 namespace {
 
 using Args = std::vector<std::string>;
+// The arguments of a table row, up to the first null: constant data, so
+// the tables cost nothing to build.
+using ArgList = std::array<const char*, 6>;
+using FileList = std::array<const char*, 4>;
+
+template <std::size_t N>
+std::vector<std::string> strings(const std::array<const char*, N>& list) {
+    std::vector<std::string> out;
+    for (const char* a : list)
+        if (a != nullptr) out.emplace_back(a);
+    return out;
+}
 
 // What one call of readCommandLine did. argv is built afresh for each call
 // (getopt_long permutes it), and the operands are copied out of it.
@@ -64,17 +77,17 @@ std::string shown(const Args& args) {
 // Options as a row expects them; the defaults are those of a call with only
 // FILE operands.
 struct Want {
-    std::string config = "Orvek.cfg";
+    const char* config = "Orvek.cfg";
     bool configGiven = false;
     ReportFormat format = ReportFormat::echo;
     bool summary = false;
     bool quiet = false;
     bool checkConfig = false;
-    std::vector<std::string> files = {};
+    FileList files = {};
 };
 
 struct RunRow {
-    Args args;
+    ArgList args;
     Want want;
 };
 
@@ -128,8 +141,9 @@ const RunRow runRows[] = {
 
 TEST(CommandLine, OptionsAndOperands) {
     for (const RunRow& row : runRows) {
-        SCOPED_TRACE(shown(row.args));
-        Read r = readArgs(row.args);
+        const Args args = strings(row.args);
+        SCOPED_TRACE(shown(args));
+        Read r = readArgs(args);
         ASSERT_EQ(r.result, CommandLine::run) << r.err;
         EXPECT_EQ(r.err, "");
         EXPECT_EQ(r.out, "");
@@ -140,7 +154,7 @@ TEST(CommandLine, OptionsAndOperands) {
         EXPECT_EQ(r.options.summary, row.want.summary);
         EXPECT_EQ(r.options.quiet, row.want.quiet);
         EXPECT_EQ(r.options.checkConfig, row.want.checkConfig);
-        EXPECT_EQ(r.files, row.want.files);
+        EXPECT_EQ(r.files, strings(row.want.files));
     }
 }
 
@@ -156,7 +170,7 @@ TEST(CommandLine, NoArgumentIsTheCompatibleCall) {
 // ---- Usage errors: one message, the pointer to --help, status 2 -------------
 
 struct ErrorRow {
-    Args args;
+    ArgList args;
     const char* message;  // the first line on standard error
 };
 
@@ -209,8 +223,9 @@ const ErrorRow errorRows[] = {
 
 TEST(CommandLine, UsageErrors) {
     for (const ErrorRow& row : errorRows) {
-        SCOPED_TRACE(shown(row.args));
-        Read r = readArgs(row.args);
+        const Args args = strings(row.args);
+        SCOPED_TRACE(shown(args));
+        Read r = readArgs(args);
         EXPECT_EQ(r.result, CommandLine::usage);
         EXPECT_EQ(r.err, std::string(row.message) + "\nTry 'orvek --help' for more information.\n");
         EXPECT_EQ(r.out, "");
@@ -229,12 +244,13 @@ TEST(CommandLine, AReadingAfterAnErrorInsideAClusterStartsAfresh) {
 
 // ---- --help and --version ---------------------------------------------------
 
-const Args helpCalls[] = {{"--help"}, {"-h"}, {"--he"}, {"-qh"}, {"a.ndl", "--help"}, {"--help", "-x"}};
+const ArgList helpCalls[] = {{"--help"}, {"-h"}, {"--he"}, {"-qh"}, {"a.ndl", "--help"}, {"--help", "-x"}};
 
 TEST(CommandLine, HelpIsAnsweredWhereverItStands) {
     const std::string first = readArgs({"--help"}).out;
     ASSERT_EQ(first.rfind("Usage: orvek [OPTION]... [FILE]...\n", 0), 0u) << first;
-    for (const Args& args : helpCalls) {
+    for (const ArgList& row : helpCalls) {
+        const Args args = strings(row);
         SCOPED_TRACE(shown(args));
         Read r = readArgs(args);
         EXPECT_EQ(r.result, CommandLine::done);
@@ -243,37 +259,60 @@ TEST(CommandLine, HelpIsAnsweredWhereverItStands) {
     }
 }
 
+// An option line of the help: "  -c, --config=FILE  ..." or
+// "      --check-config  ...". The continuation lines are indented further.
+struct HelpOption {
+    std::string letter;  // "" for a long option alone
+    std::string name;    // without "--"
+    bool argument;       // "=VALUE" follows the name
+};
+
+bool readHelpOption(const std::string& line, HelpOption& o) {
+    std::size_t at = 2;
+    if (line.compare(0, 2, "  ") != 0) return false;
+    o.letter.clear();
+    if (line.size() > 6 && line[2] == '-' && line[3] != '-' && line.compare(4, 2, ", ") == 0) {
+        o.letter = line.substr(3, 1);
+        at = 6;
+    }
+    while (at < line.size() && at < 8 && line[at] == ' ') ++at;
+    if (line.compare(at, 2, "--") != 0) return false;
+    std::size_t end = at + 2;
+    while (end < line.size() && (std::islower(static_cast<unsigned char>(line[end])) || line[end] == '-')) ++end;
+    o.name = line.substr(at + 2, end - at - 2);
+    o.argument = end < line.size() && line[end] == '=';
+    return !o.name.empty();
+}
+
 // The help is where a user (and the shell completion) learns the options:
 // each option it names must be one the parser takes, with an argument where
 // the help shows one, and the footer says where the configurations and the
 // bug address are.
 TEST(CommandLine, EveryOptionTheHelpNamesIsTaken) {
     const std::string help = readArgs({"--help"}).out;
-    const std::regex optionLine(R"(^  (?:-(\w), )?\s*--([a-z-]+)(=[A-Z]+)?)");
     int seen = 0;
     std::size_t start = 0;
     while (start < help.size()) {
         std::size_t end = help.find('\n', start);
         std::string line = help.substr(start, end - start);
         start = end + 1;
-        std::smatch m;
-        if (!std::regex_search(line, m, optionLine)) continue;
+        HelpOption o;
+        if (!readHelpOption(line, o)) continue;
         ++seen;
-        const bool argument = m[3].matched;
-        Args longForm = {"--" + m[2].str()};
-        if (argument) longForm.push_back("gnu");  // a value -f takes; -c takes any
         SCOPED_TRACE(line);
+        Args longForm = {"--" + o.name};
+        if (o.argument) longForm.push_back("gnu");  // a value -f takes; -c takes any
         Read r = readArgs(longForm);
         EXPECT_NE(r.result, CommandLine::usage) << r.err;
-        if (m[1].matched) {
-            Args shortForm = {"-" + m[1].str()};
-            if (argument) shortForm.push_back("gnu");
+        if (!o.letter.empty()) {
+            Args shortForm = {"-" + o.letter};
+            if (o.argument) shortForm.push_back("gnu");
             Read s = readArgs(shortForm);
             EXPECT_EQ(s.result, r.result) << s.err;
             EXPECT_EQ(s.out, r.out);
         }
     }
-    EXPECT_GE(seen, 1) << help;
+    EXPECT_EQ(seen, 7) << help;  // every option of the parser
     EXPECT_NE(help.find("\nShipped configurations: /"), std::string::npos) << help;
     EXPECT_NE(help.find("\nReport bugs to: "), std::string::npos) << help;
 }
@@ -284,9 +323,12 @@ TEST(CommandLine, VersionInTheGnuForm) {
         Read r = readArgs(args);
         EXPECT_EQ(r.result, CommandLine::done);
         EXPECT_EQ(r.err, "");
-        std::smatch m;
-        ASSERT_TRUE(std::regex_match(r.out, m, std::regex(R"(orvek \d+\.\d+\.\d+\n([\s\S]*))"))) << r.out;
-        EXPECT_EQ(m[1].str(),
+        std::size_t eol = r.out.find('\n');
+        ASSERT_NE(eol, std::string::npos) << r.out;
+        const std::string first = r.out.substr(0, eol);
+        ASSERT_EQ(first.rfind("orvek ", 0), 0u) << first;
+        EXPECT_EQ(first.find_first_not_of("0123456789.", 6), std::string::npos) << first;
+        EXPECT_EQ(r.out.substr(eol + 1),
                   "Copyright (C) 2026 The Orvek authors\n"
                   "License MIT: <https://opensource.org/licenses/MIT>\n"
                   "This is free software: you are free to change and redistribute it.\n"
