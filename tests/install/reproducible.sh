@@ -11,7 +11,7 @@
 # kind of build.
 set -euo pipefail
 build=$1
-source=$2
+source=$(cd "$2" && pwd)
 . "$(dirname "$0")/lib.sh"
 
 if ! is_package_build "$build"; then
@@ -60,7 +60,7 @@ if ! cmp "$tmp/first" "$tmp/second"; then
   echo "FAIL: the stripped programs of $source and of a copy in $copy differ"
   for f in first second; do
     readelf -n "$tmp/$f" | grep 'Build ID' || true
-    strings "$tmp/$f" | grep -e "$tmp" -e "$source" | head -5 || true
+    strings "$tmp/$f" | grep -F -e "$tmp" -e "$source" | head -5 || true
   done
   exit 1
 fi
