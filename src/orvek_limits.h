@@ -43,11 +43,16 @@ constexpr uint16_t noNodeNumber = 65535;
 constexpr uint16_t initialZone = 2;
 constexpr uint16_t initialNet = 50;
 // The largest zone, region, net or node number today's lists use (FTS-5000:
-// a 15-bit number); the structure checks pack a number into 15 bits beside
-// the id of its zone or net.
+// a 15-bit number).
 constexpr uint16_t maxListNumber = 32767;
-constexpr int listNumberBits = 15;
-static_assert(maxListNumber < (1u << listNumberBits), "a list number must fit the structure checks' 15 bits");
+// The structure checks of a segment keep what a duplicate check needs in
+// arrays of one slot per number of that range, never in sets that grow
+// with the list: the zones used (a bitset, 4 KB), the nets and regions of
+// the current zone and the nodes of the current net (a 4-byte stamp each,
+// 128 KB an array, allocated with the first entry that needs it). A slot
+// holds the stamp of the unit that last used its number, and a new unit
+// takes a new stamp instead of clearing the array.
+constexpr std::size_t structureSlots = std::size_t{maxListNumber} + 1;
 // The longest line today's rules check whole: one read, without its newline.
 constexpr std::size_t longestCheckedLine = lineBufferSize - 2;
 

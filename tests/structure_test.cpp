@@ -85,7 +85,36 @@ TEST(Structure, Duplicates) {
         {"Z2 .1 R24 .1", {"", "", "", ""}},
         // The number was refused: nothing to compare.
         {"Z2 H5020 .x .x", {"", "", "", ""}},
+        // A net met again is a duplicate, and a net of its own: its nodes are
+        // not those of the first one.
+        {"Z2 H5020 .1 H5030 .2 H5020 .1 .1", {"", "", "", "", "", e107("net 2:5020"), "", e107("node 2:5020/1")}},
+        // So is a zone, with its nets.
+        {"Z2 H10 .1 Z3 H10 .1 Z2 H10 .1", {"", "", "", "", "", "", e107("zone 2"), "", ""}},
+        // The ends of the range.
+        {"Z32767 R32767 H1 .32767 .1 .32767", {"", "", "", "", "", e107("node 32767:1/32767")}},
     });
+}
+
+// The stamps of the units come round after 2^32 - 1 units. The new round
+// must not take the stamp 0, which marks a slot no unit has used (every
+// number would then be a duplicate), nor keep a number of the last unit
+// before the wrap.
+TEST(Structure, StampsThatComeRound) {
+    NumberStamps s(UINT32_MAX - 2);
+    s.open();
+    EXPECT_TRUE(s.isNew(7));
+    s.open();  // the last stamp of the round
+    EXPECT_TRUE(s.isNew(7));
+    EXPECT_FALSE(s.isNew(7));
+    EXPECT_TRUE(s.isNew(maxListNumber));
+    s.open();  // the next round
+    EXPECT_TRUE(s.isNew(123));  // a slot no unit has used
+    EXPECT_TRUE(s.isNew(7));
+    EXPECT_TRUE(s.isNew(maxListNumber));
+    EXPECT_FALSE(s.isNew(7));
+    s.open();
+    EXPECT_TRUE(s.isNew(7));
+    EXPECT_TRUE(s.isNew(123));
 }
 
 TEST(Structure, DuplicatesInSegmentsThatBeginBelowAZone) {

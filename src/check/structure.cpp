@@ -2,6 +2,9 @@
 // The structure checks of a segment; see structure.h for what they know.
 #include "check/structure.h"
 
+#include <cstdlib>
+#include <cstring>
+
 #include "built.h"
 #include "orvek_limits.h"
 #include "report/report.h"
@@ -34,16 +37,38 @@ void report(int code, const std::string& reason) { toLog(code, reason.c_str()); 
 
 }  // namespace
 
+NumberStamps::~NumberStamps() { std::free(slots); }
+
+// When the stamps come round, every slot is cleared once, so that no slot
+// keeps a stamp that a new unit could take again.
+void NumberStamps::open() {
+    if (++stamp != 0) return;
+    if (slots != nullptr) std::memset(slots, 0, structureSlots * sizeof *slots);
+    stamp = 1;
+}
+
+bool NumberStamps::isNew(uint16_t number) {
+    if (number >= structureSlots) return true;  // no list number: the checks never pass one
+    if (slots == nullptr) {
+        if (unavailable) return true;
+        slots = static_cast<uint32_t*>(std::calloc(structureSlots, sizeof *slots));
+        if (slots == nullptr) {
+            unavailable = true;
+            return true;
+        }
+    }
+    if (stamp == 0) stamp = 1;  // a unit recorded into before any open
+    uint32_t& slot = slots[number];
+    if (slot == stamp) return false;
+    slot = stamp;
+    return true;
+}
+
 void ListStructure::reset() {
-    // The sets give their memory back: one segment's numbers are no weight
-    // on the next one.
-    std::unordered_set<uint64_t>().swap(nets);
-    std::unordered_set<uint64_t>().swap(nodes);
     zones.reset();
     started = false;
     first = EntryFacts{};
     zoneLineSeen = false;
-    nextId = firstFreshId;
     forgetContext();
 }
 
@@ -51,18 +76,10 @@ void ListStructure::reset() {
 // or a line whose keyword was refused (it may have been any of them).
 void ListStructure::forgetContext() {
     under = Under::unknown;
-    zoneId = freshId();
+    nets.open();
     zoneKnown = false;
-    netId = freshId();
+    nodes.open();
     netKnown = false;
-}
-
-bool ListStructure::isNew(std::unordered_set<uint64_t>& set, uint64_t key) {
-    bool inserted = true;
-    // Without memory for the key the entry is taken as new: no report that
-    // could be false.
-    built([&] { inserted = set.insert(key).second; });
-    return inserted;
 }
 
 // "2:5020" or, with the node, "2:5020/100"; a part not known is "?".
@@ -108,9 +125,9 @@ void ListStructure::checkFirstZone() {
 
 void ListStructure::checkZoneLine(const EntryFacts& e) {
     checkFirstZone();
-    netId = freshId();
+    nodes.open();
+    nets.open();  // a duplicate zone's nets are not compared with those of the first one
     if (!e.numberValid) {  // the zone is not known, nor where the next entries stand
-        zoneId = freshId();
         zoneKnown = netKnown = false;
         under = Under::unknown;
         return;
@@ -120,16 +137,14 @@ void ListStructure::checkZoneLine(const EntryFacts& e) {
     under = Under::zone;
     if (zones[e.number]) {
         report(ERR_DUPLICATE, "zone " + std::to_string(e.number));
-        zoneId = freshId();  // its nets are not compared with those of the first one
         return;
     }
     zones[e.number] = true;
-    zoneId = e.number;
 }
 
 // A Region or Host line: a number of the zone's space of nets.
 void ListStructure::checkNetLine(const EntryFacts& e, const char* word) {
-    netId = freshId();
+    nodes.open();
     if (!e.numberValid) {
         netKnown = false;
         under = Under::unknown;
@@ -138,7 +153,7 @@ void ListStructure::checkNetLine(const EntryFacts& e, const char* word) {
     net = e.number;
     netKnown = true;
     under = e.kind == Kind::region ? Under::region : Under::net;
-    if (!isNew(nets, zoneId << listNumberBits | e.number)) report(ERR_DUPLICATE, std::string(word) + ' ' + address(false, 0));
+    if (!nets.isNew(e.number)) report(ERR_DUPLICATE, std::string(word) + ' ' + address(false, 0));
 }
 
 // A Hub, Pvt or other entry of a net: it must stand in a net where that is
@@ -153,6 +168,6 @@ void ListStructure::checkMember(const EntryFacts& e) {
     // After a hub, misplaced or not, its members are taken as a net's, so that
     // one misplaced Hub line is one report.
     if (e.kind == Kind::hub && under != Under::unknown) under = Under::net;
-    if (e.numberValid && !isNew(nodes, netId << listNumberBits | e.number))
+    if (e.numberValid && !nodes.isNew(e.number))
         report(ERR_DUPLICATE, "node " + address(true, e.number));
 }

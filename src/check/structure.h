@@ -19,17 +19,44 @@
 //    entries that follow are checked in a net of their own, and no placement
 //    is reported until the next valid Zone, Region or Host line.
 //
-// Memory grows with the entries of the segment only: a set of the numbers
-// used, one key each, and a table of the zones.
+// Memory does not grow with the list: what the duplicate checks need is one
+// slot per number of the list's range (structureSlots in orvek_limits.h), for
+// the zones, the current zone's nets and regions, and the current net's nodes.
 #ifndef ORVEK_STRUCTURE_H
 #define ORVEK_STRUCTURE_H
 
 #include <bitset>
 #include <cstdint>
 #include <string>
-#include <unordered_set>
 
 #include "orvek_limits.h"
+
+/// The numbers used in the current unit of a segment (a zone's nets and
+/// regions, or a net's nodes). Each number's slot holds the stamp of the
+/// unit that last used it, so a new unit begins by taking a new stamp, not
+/// by clearing the slots, and only a unit that is current is ever asked:
+/// once a unit has been left it is never opened again. The slots are
+/// allocated with the first number recorded.
+class NumberStamps {
+public:
+    /// `firstStamp` only for the tests of the stamps' wrap-around.
+    explicit NumberStamps(uint32_t firstStamp = 0) : stamp(firstStamp) {}
+    ~NumberStamps();
+    NumberStamps(const NumberStamps&) = delete;
+    NumberStamps& operator=(const NumberStamps&) = delete;
+
+    /// A new unit begins: no number is used in it yet.
+    void open();
+    /// Records `number` (at most maxListNumber) in the current unit; false
+    /// when the unit had it already. Without memory for the slots every
+    /// number is new: no report that could be false.
+    bool isNew(uint16_t number);
+
+private:
+    uint32_t* slots = nullptr;
+    bool unavailable = false;  // the slots could not be allocated
+    uint32_t stamp;            // the current unit's; 0 marks a slot no unit has used
+};
 
 /// What the structure checks need to know of one entry.
 struct EntryFacts {
@@ -64,8 +91,6 @@ private:
     void checkMember(const EntryFacts& e);
     void checkFirstZone();
     void forgetContext();
-    uint64_t freshId() { return nextId++; }
-    bool isNew(std::unordered_set<uint64_t>& set, uint64_t key);
     std::string address(bool withNode, uint16_t node) const;
 
     bool started = false;
@@ -73,23 +98,18 @@ private:
     bool zoneLineSeen = false;   // the part before the first Zone line has ended
     Under under = Under::unknown;
 
-    // The current zone and net: an id for each one opened (a zone's own
-    // number for a zone seen the first time), and the number where known.
-    uint64_t zoneId = 0;
+    // The current zone and net, where known. Each Zone line, valid or not,
+    // opens a zone of its own (a zone seen a second time or not at all never
+    // shares the nets of the one seen first), and each Zone, Region or Host
+    // line a net of its own.
     bool zoneKnown = false;
     uint16_t zone = 0;
-    uint64_t netId = 0;
     bool netKnown = false;
     uint16_t net = 0;
-    uint64_t nextId = firstFreshId;
 
-    std::bitset<maxListNumber + 1> zones;             // zone numbers used
-    std::unordered_set<uint64_t> nets;     // zone id and net or region number
-    std::unordered_set<uint64_t> nodes;    // net id and node number
-
-    // Ids above every zone number, so that a zone seen a second time or not
-    // at all never shares the nets of a zone seen the first time.
-    static constexpr uint64_t firstFreshId = uint64_t{maxListNumber} + 1;
+    std::bitset<structureSlots> zones;  // zone numbers used
+    NumberStamps nets;                  // the current zone's net and region numbers
+    NumberStamps nodes;                 // the current net's node numbers
 };
 
 #endif
