@@ -69,9 +69,10 @@ void checkNumber(ndlStr& e, EntryKind kind, const char* field) {
     }
 }
 
-// Step of a system name, location or sysop name: no blank.
-void checkName(char* to, std::size_t size, const char* field, std::size_t n, const char* what) {
-    if (fieldsyntax::name(field)) storeField(to, size, field, n);
+// Step of a system name, location or sysop name: no blank (fieldsyntax::name,
+// answered from the classes the split gathered).
+void checkName(char* to, std::size_t size, const char* field, std::size_t n, unsigned classes, const char* what) {
+    if (n > 0 && (classes & fieldtext::fieldBlank) == 0) storeField(to, size, field, n);
     else toLog(ERR_FIELD_SYNTAX, what);
 }
 
@@ -100,10 +101,12 @@ void checkFlags(steps::FlagList& list, LineFields& fields, char* spare) {
     boolean uFlags = 0;
     while (fields.more()) {
         std::size_t n;
-        char* flag = fields.next(spare, n);
+        unsigned classes;
+        char* flag = fields.next(spare, n, classes);
         char* tmp = flag - 1;
         tmp[0] = 'U';
-        if (!fieldsyntax::flag(tmp)) {
+        // fieldsyntax::flag of the "U" and the flag: the "U" is a flag character.
+        if ((classes & fieldtext::notFlagChar) != 0) {
             toLog(ERR_FIELD_SYNTAX, flag);
             continue;
         }
@@ -137,12 +140,13 @@ boolean ndlStr::parse(char* input) {
 
     checkNumber(*this, kind, fields.next(spare));
 
-    field = fields.next(spare, n);
-    checkName(System, sizeof System, field, n, "system name");
-    field = fields.next(spare, n);
-    checkName(Location, sizeof Location, field, n, "location");
-    field = fields.next(spare, n);
-    checkName(Sysop, sizeof Sysop, field, n, "sysop name");
+    unsigned classes = 0;
+    field = fields.next(spare, n, classes);
+    checkName(System, sizeof System, field, n, classes, "system name");
+    field = fields.next(spare, n, classes);
+    checkName(Location, sizeof Location, field, n, classes, "location");
+    field = fields.next(spare, n, classes);
+    checkName(Sysop, sizeof Sysop, field, n, classes, "sysop name");
 
     checkPhone(*this, kind, fields.next(spare));
     steps::checkSpeed(cfg, *this, fields.next(spare));

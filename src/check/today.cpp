@@ -123,7 +123,7 @@ bool standardBaud(int32_t speed) {
     return false;
 }
 
-bool sysopName(const char* field) { return printable(field) && std::strlen(field) <= 36; }
+bool sysopName(const char* field) { return printable(field) && std::strlen(field) <= sysopNameMax; }
 
 bool controlCharacters(const char* line, std::size_t n) {
     for (std::size_t i = 0; i < n; ++i) {

@@ -44,8 +44,9 @@ bool standardBaud(int32_t speed);
 /// comma: the character set of every text field and flag.
 bool printable(const char* field);
 
-/// A sysop name: printable as above, at most 36 characters.
+/// A sysop name: printable as above, at most sysopNameMax characters.
 bool sysopName(const char* field);
+constexpr std::size_t sysopNameMax = 36;
 
 /// The `n` bytes of a line hold a control character (0x00 to 0x1F, 0x7F),
 /// its final newline aside. The standard allows none anywhere in the list.

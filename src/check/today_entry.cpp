@@ -15,9 +15,11 @@ namespace {
 bool is(const char* text, const char* word) { return std::strcmp(text, word) == 0; }
 
 // A system name or location: printable ASCII without blank or comma; a
-// sysop name, the same and at most 36 characters.
-void checkName(char* to, std::size_t size, const char* field, std::size_t n, bool sysop, const char* what) {
-    if (sysop ? today::sysopName(field) : today::printable(field)) storeField(to, size, field, n);
+// sysop name, the same and at most 36 characters (today::printable and
+// today::sysopName, answered from the classes the split gathered).
+void checkName(char* to, std::size_t size, const char* field, std::size_t n, unsigned classes, bool sysop,
+               const char* what) {
+    if (fieldtext::printableField(n, classes) && (!sysop || n <= today::sysopNameMax)) storeField(to, size, field, n);
     else toLog(ERR_FIELD_SYNTAX, what);
 }
 
@@ -138,13 +140,15 @@ void TodaysEntryCheck::checkFlags(steps::FlagList& list, LineFields& fields, cha
     bool userFlags = false;
     bool firstField = true;
     while (fields.more()) {
-        char* flag = fields.next(spare);
+        std::size_t n;
+        unsigned classes;
+        char* flag = fields.next(spare, n, classes);
         char* tmp = flag - 1;
         tmp[0] = 'U';
         bool onlyField = firstField && !fields.more();
         firstField = false;
         if (flag[0] == '\0' && onlyField) break;
-        if (flag[0] != '\0' && !today::printable(flag)) {
+        if (flag[0] != '\0' && !fieldtext::printableField(n, classes)) {
             toLog(ERR_FIELD_SYNTAX, flag);
             continue;
         }
@@ -180,12 +184,13 @@ boolean TodaysEntryCheck::parse(ndlStr& e, char* input) {
 
     checkNumber(e, fields.next(spare));
 
-    field = fields.next(spare, n);
-    checkName(e.System, sizeof e.System, field, n, false, "system name");
-    field = fields.next(spare, n);
-    checkName(e.Location, sizeof e.Location, field, n, false, "location");
-    field = fields.next(spare, n);
-    checkName(e.Sysop, sizeof e.Sysop, field, n, true, "sysop name");
+    unsigned classes = 0;
+    field = fields.next(spare, n, classes);
+    checkName(e.System, sizeof e.System, field, n, classes, false, "system name");
+    field = fields.next(spare, n, classes);
+    checkName(e.Location, sizeof e.Location, field, n, classes, false, "location");
+    field = fields.next(spare, n, classes);
+    checkName(e.Sysop, sizeof e.Sysop, field, n, classes, true, "sysop name");
 
     checkPhone(e, fields.next(spare));
     steps::checkSpeed(config, e, fields.next(spare));
