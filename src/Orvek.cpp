@@ -115,11 +115,13 @@ void checkFlags(steps::FlagList& list, LineFields& fields, char* spare) {
             continue;
         }
         const char* name = uFlags ? tmp : flag;
-        if (!steps::legalFlag(cfg, name)) {
+        std::size_t length = uFlags ? n + 1 : n;
+        steps::FlagAnswer answer = steps::lookFlag(cfg, name, length);
+        if (!answer.legal) {
             toLog(ERR_FLAG_ILLEGAL, name);
             continue;
         }
-        list.accept(name, uFlags ? n + 1 : n);
+        list.accept(name, length, answer.id);
     }
     list.close();
 }

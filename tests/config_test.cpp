@@ -106,6 +106,42 @@ TEST_F(ConfigFiles, StatementsAreFoundAndFlagListsRead) {
     }
 }
 
+// The names a flags statement spells out are answered by a lookup, the rest
+// by the pattern: both against the pattern itself, compiled here, on the
+// names, their spellings, near misses and other letter cases.
+TEST_F(ConfigFiles, SpeltOutNamesAnswerAsThePattern) {
+    const char* names[] = {"CM", "V32[Bb]", "XA\\.B", "U(NEC|ZEC)", "T[A-X][a-x]", "V3?", "[Hh]16", "IBN(:[0-9]+)?"};
+    std::string config = "flags";
+    std::string pattern = "^(";
+    for (const char* n : names) {
+        config += std::string(" ") + n;
+        pattern += std::string(pattern.size() > 2 ? "|(" : "(") + n + ")";
+    }
+    pattern += ")$";
+    load(config + "\nimplies CM = XA.B V32b\n");
+    RegExp oracle(pattern.c_str());
+    const char* flags[] = {"CM", "cm", "CMX", "C", "V32B", "V32b", "V32", "V3", "V", "V32BB", "XA.B", "XA\\.B", "XAxB",
+                           "UNEC", "UZEC", "NEC", "TAa", "TXx", "TAA", "H16", "h16", "16", "IBN", "IBN:24554", "IBN:",
+                           "", "U", "XA.", "V32[Bb]"};
+    for (const char* f : flags) {
+        SCOPED_TRACE(f);
+        EXPECT_EQ(cfg->testFlag(f), oracle.test(f));
+        EXPECT_EQ(cfg->lookupFlag(f, std::strlen(f)).legal, oracle.test(f));
+    }
+}
+
+// A name spelt out is legal only by the pattern it is part of: one that does
+// not compile (too many groups) makes no flag legal, the spelt-out ones
+// included.
+TEST_F(ConfigFiles, SpeltOutNamesAreNotLegalWhenThePatternFails) {
+    std::string config = "flags CM XA\n";
+    for (int i = 0; i < 50; ++i) config += "flags N" + std::to_string(i) + "(x)\n";
+    load(config);
+    EXPECT_EQ(cfg->testFlag("CM"), 0);
+    EXPECT_EQ(cfg->lookupFlag("XA", 2).legal, 0);
+    EXPECT_EQ(cfg->testFlag("N1x"), 0);
+}
+
 TEST_F(ConfigFiles, ALongLineIsReadInPieces) {
     // 399 characters fill the first piece; the rest of the line is a line of
     // its own, and a statement only because it begins with a keyword.

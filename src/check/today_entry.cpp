@@ -114,21 +114,26 @@ void TodaysEntryCheck::checkPhone(ndlStr& e, const char* field) {
 // legal one is recorded under that name when it is legal so, or else under
 // the other, so that the rules of redundancy see a plain flag after the U
 // under its plain name.
-bool TodaysEntryCheck::legalFlag(const char* tmp, bool userFlags, const char*& name) const {
+bool TodaysEntryCheck::legalFlag(const char* tmp, std::size_t n, bool userFlags, FlagName& name) const {
     const char* flag = tmp + 1;
     if (flag[0] == '\0') {  // an empty flag has no user-flag name
-        name = flag;
-        return steps::legalFlag(config, flag) != 0;
+        steps::FlagAnswer a = steps::lookFlag(config, flag, 0);
+        name = FlagName{flag, 0, a.id};
+        return a.legal != 0;
     }
     bool oldStyle = !userFlags && flag[0] == 'U';
-    const char* userName = oldStyle ? flag : tmp;
-    const char* plainName = oldStyle ? flag + 1 : flag;
+    FlagName userName = oldStyle ? FlagName{flag, n} : FlagName{tmp, n + 1};
+    FlagName plainName = oldStyle ? FlagName{flag + 1, n - 1} : FlagName{flag, n};
     bool userPlace = userFlags || oldStyle;
     name = userPlace ? userName : plainName;
-    if (steps::legalFlag(config, name)) return true;
-    const char* other = userPlace ? plainName : userName;
-    if (!steps::legalFlag(config, other)) return false;
+    steps::FlagAnswer a = steps::lookFlag(config, name.text, name.length);
+    name.id = a.id;
+    if (a.legal) return true;
+    FlagName other = userPlace ? plainName : userName;
+    a = steps::lookFlag(config, other.text, other.length);
+    if (!a.legal) return false;
     name = other;
+    name.id = a.id;
     return true;
 }
 
@@ -158,12 +163,12 @@ void TodaysEntryCheck::checkFlags(steps::FlagList& list, LineFields& fields, cha
             continue;
         }
         if (today::reachable(flag)) line.reachable = true;
-        const char* name = nullptr;
-        if (!legalFlag(tmp, userFlags, name)) {
-            toLog(ERR_FLAG_ILLEGAL, name);
+        FlagName name;
+        if (!legalFlag(tmp, n, userFlags, name)) {
+            toLog(ERR_FLAG_ILLEGAL, name.text);
             continue;
         }
-        list.accept(name, std::strlen(name));
+        list.accept(name.text, name.length, name.id);
     }
     list.close();
 }

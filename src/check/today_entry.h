@@ -64,6 +64,13 @@ private:
         bool zoneKnown = false;
         bool netKnown = false;
     };
+    // One of a flag's two names: its text (which ends where the flag ends),
+    // its length and, once looked up, its number in the implication index.
+    struct FlagName {
+        const char* text = nullptr;
+        std::size_t length = 0;
+        std::uint32_t id = ImplicationIndex::noName;
+    };
 
     void forgetPlace(bool zoneToo);
     void checkPrefix(ndlStr& e, const char* field);
@@ -71,7 +78,7 @@ private:
     void checkPhone(ndlStr& e, const char* field);
     boolean legalPhone(const ndlStr& e) const;
     boolean legalPvt(const ndlStr& e) const;
-    bool legalFlag(const char* tmp, bool userFlags, const char*& name) const;
+    bool legalFlag(const char* tmp, std::size_t n, bool userFlags, FlagName& name) const;
     void checkFlags(steps::FlagList& list, fieldtext::LineFields& fields, char* spare);
 
     const Config* config;

@@ -106,17 +106,35 @@ bool ImplicationIndex::add(std::size_t rule, const std::string& implying, bool f
     return true;
 }
 
+bool ImplicationIndex::addLegal(const std::string& pattern) {
+    if (broken) return false;
+    if (!built([&] {
+            std::vector<std::string> spelled;
+            if (!spelledNames(pattern, spelled)) return;
+            for (std::string& n : spelled) legalNames.push_back(std::move(n));
+        })) {
+        broken = true;
+        return false;
+    }
+    return true;
+}
+
 // Each first name's rules, in reading order (rules were added in that
 // order), and the hash table over all names.
 void ImplicationIndex::seal() {
     if (!broken && !built([&] { broken = !buildTable(); })) broken = true;
     std::vector<Opening>().swap(openings);
+    std::vector<std::string>().swap(legalNames);
     std::unordered_map<std::string, std::uint32_t>().swap(ids);
 }
 
 bool ImplicationIndex::buildTable() {
     std::vector<std::uint32_t> firstOf;  // the name of each opening
     for (const Opening& o : openings) firstOf.push_back(idOf(o.name));
+    std::vector<std::uint32_t> legalIds;
+    for (const std::string& n : legalNames) legalIds.push_back(idOf(n));
+    legal.assign(names.size(), 0);
+    for (std::uint32_t id : legalIds) legal[id] = 1;
     if (names.size() >= UINT32_MAX / 4) return false;
     opensFrom.assign(names.size() + 1, 0);
     for (std::uint32_t id : firstOf) ++opensFrom[id + 1];
@@ -146,7 +164,7 @@ bool ImplicationIndex::split(const char* flags, std::vector<Flag>& into) const {
             const char* start = ++p;
             while (*p != ' ' && *p != '\0') ++p;
             if (*p == '\0') break;  // no blank after it: not a flag of the list
-            into.push_back(Flag{start, static_cast<std::size_t>(p - start)});
+            into.push_back(Flag{start, static_cast<std::size_t>(p - start), notLookedUp});
         }
     });
 }
@@ -178,7 +196,7 @@ bool ImplicationIndex::mark(const Flag* flags, std::size_t n) const {
     if (names.empty()) return true;
     bool listed = built([&] {
         for (std::size_t k = 0; k < n; ++k) {
-            std::uint32_t id = find(flags[k].text, flags[k].length);
+            std::uint32_t id = flags[k].id != notLookedUp ? flags[k].id : find(flags[k].text, flags[k].length);
             if (id == UINT32_MAX || seen[id] == stamp) continue;
             seen[id] = stamp;
             candidates.insert(candidates.end(), opens.begin() + opensFrom[id], opens.begin() + opensFrom[id + 1]);
