@@ -10,13 +10,15 @@ peak is a flat line.
 
   python3 bench/curves.py --orvek build/orvek --floor build-bench/bench/echo_floor \\
       --data build-bench/data --generated-config CFG --out bench/curves.svg \\
-      [--json after.json] [--before before.json] [--sizes 1000,10000,...] [--runs 3]
-  python3 bench/curves.py --from-json after.json --before before.json --out bench/curves.svg
+      [--before-orvek OLD] [--json figures.json] [--sizes 1000,10000,...] [--runs 3]
+  python3 bench/curves.py --from-json figures.json --out bench/curves.svg
 
 It makes the lists it needs under --data (bench/gen_nodelist.py and
-bench/repeat_z2daily.py, each size once). --json keeps the figures, so that
-the drawing can be made again without measuring (--from-json); --before adds
-an earlier run's figures as dashed lines of the same colours.
+bench/repeat_z2daily.py, each size once). --before-orvek measures an earlier
+build in the same rounds (its runs alternate with the others', so a machine
+whose speed drifts moves both alike) and draws it dashed in the same
+colours. --json keeps the figures, so that the drawing can be made again
+without measuring (--from-json).
 """
 import argparse
 import json
@@ -70,35 +72,41 @@ def one_run(argv, stdin_path):
 
 
 def measure(args):
-    configs = {'generated': {'example': args.generated_config},
-               'z2daily': {'example': os.path.join(ROOT, 'examples', 'Orvek.cfg')}}
+    """{'after': {kind: {series: [[lines, cpu, peak], ...]}}, 'before': ...}:
+    'before' only with --before-orvek, and without a floor of its own."""
+    configs = {'generated': os.path.abspath(args.generated_config),
+               'z2daily': os.path.join(ROOT, 'examples', 'Orvek.cfg')}
     shipped = os.path.join(ROOT, 'examples', 'fidonet', 'Orvek.cfg')
-    figures = {}
+    builds = [('after', os.path.abspath(args.orvek))]
+    if args.before_orvek:
+        builds.append(('before', os.path.abspath(args.before_orvek)))
+    figures = {label: {} for label, _ in builds}
     for kind, _ in KINDS:
-        figures[kind] = {}
         for lines in args.sizes:
             path = make_list(kind, lines, args.data)
-            commands = {'floor': [os.path.abspath(args.floor)],
-                        'example': [os.path.abspath(args.orvek), '-c', os.path.abspath(configs[kind]['example'])],
-                        'shipped': [os.path.abspath(args.orvek), '-c', shipped]}
-            runs = {name: [] for name in commands}
-            for name, argv in commands.items():
+            commands = {('after', 'floor'): [os.path.abspath(args.floor)]}
+            for label, binary in builds:
+                commands[(label, 'example')] = [binary, '-c', configs[kind]]
+                commands[(label, 'shipped')] = [binary, '-c', shipped]
+            runs = {key: [] for key in commands}
+            for argv in commands.values():
                 one_run(argv, path)  # the page cache
             for _ in range(args.runs):
-                for name, argv in commands.items():
-                    runs[name].append(one_run(argv, path))
-            for name, rs in runs.items():
+                for key, argv in commands.items():
+                    runs[key].append(one_run(argv, path))
+            for (label, name), rs in runs.items():
                 cpu = statistics.median(r[0] for r in rs)
                 peak = statistics.median(r[1] for r in rs)
-                figures[kind].setdefault(name, []).append([lines, cpu, peak])
-                print('%-9s %-7s %9d lines: cpu %8.3f s, peak %7d KB' % (kind, name, lines, cpu, peak), flush=True)
+                figures[label].setdefault(kind, {}).setdefault(name, []).append([lines, cpu, peak])
+                print('%-6s %-9s %-7s %9d lines: cpu %8.3f s, peak %7d KB' % (label, kind, name, lines, cpu, peak),
+                      flush=True)
     return figures
 
 
 # ---- drawing ----------------------------------------------------------------
 
 PANEL_W, PANEL_H = 380, 250
-MARGIN_L, MARGIN_T, GAP_X, GAP_Y = 70, 70, 110, 95
+MARGIN_L, MARGIN_T, GAP_X, GAP_Y = 70, 95, 110, 120
 
 
 def nice_log_range(values):
@@ -116,6 +124,10 @@ def fmt_lines(v):
 
 def fmt_seconds(v):
     return '%g s' % v if v >= 1 else '%g ms' % (v * 1000)
+
+
+def fmt_megabytes(v):
+    return '%g MB' % v
 
 
 class Panel:
@@ -176,10 +188,11 @@ class Panel:
             out.append('<circle cx="%.1f" cy="%.1f" r="%s" fill="%s"/>' % (self.px(x), self.py(y), 2 if dashed else 3, colour))
 
 
-def draw(figures, before, out_path):
-    sets = [(figures, False)] + ([(before, True)] if before else [])
+def draw(figures, out_path):
+    sets = [(figures['after'], False)] + ([(figures['before'], True)] if figures.get('before') else [])
+    before = len(sets) > 1
     width = MARGIN_L + 2 * PANEL_W + GAP_X + 20
-    height = MARGIN_T + len(KINDS) * (PANEL_H + GAP_Y) + 10
+    height = MARGIN_T + len(KINDS) * (PANEL_H + GAP_Y) - GAP_Y + 50
     out = ['<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d" font-family="sans-serif">' % (width, height),
            '<rect width="100%" height="100%" fill="white"/>']
     # The legend: one entry a series, and the dashed "before" when there is one.
@@ -191,8 +204,8 @@ def draw(figures, before, out_path):
     if before:
         out.append('<line x1="%d" y1="42" x2="%d" y2="42" stroke="#444" stroke-width="2" stroke-dasharray="6,4"/>'
                    % (MARGIN_L, MARGIN_L + 24))
-        out.append('<text x="%d" y="46" font-size="12">dashed: before the speed work; solid: after</text>'
-                   % (MARGIN_L + 30))
+        out.append('<text x="%d" y="46" font-size="12">dashed: before the speed work (the same rounds); solid: after'
+                   '</text>' % (MARGIN_L + 30))
     for row, (kind, kind_title) in enumerate(KINDS):
         all_sets = [s[kind] for s, _ in sets if kind in s]
         if not all_sets:
@@ -201,14 +214,12 @@ def draw(figures, before, out_path):
         cpus = [p[1] for fs in all_sets for pts in fs.values() for p in pts if p[1] > 0]
         peaks = [p[2] / 1024 for fs in all_sets for pts in fs.values() for p in pts]
         y0 = MARGIN_T + row * (PANEL_H + GAP_Y)
+        out.append('<text x="%d" y="%d" font-size="14" font-weight="bold">%s</text>' % (MARGIN_L - 50, y0 - 30, kind_title))
         xr = nice_log_range(xs)
-        time_panel = Panel(MARGIN_L, y0, xr, nice_log_range(cpus), True, 'CPU time, ' + kind_title, 'lines of the list',
+        time_panel = Panel(MARGIN_L, y0, xr, nice_log_range(cpus), True, 'CPU time', 'lines of the list',
                            'CPU seconds (user + system)', fmt_seconds)
-        top = max(peaks)
-        step = 10 ** math.floor(math.log10(max(top, 1)))
-        top = math.ceil(top / step) * step
-        mem_panel = Panel(MARGIN_L + PANEL_W + GAP_X, y0, xr, (0, top), False, 'Peak memory, ' + kind_title,
-                          'lines of the list', 'peak resident set (MB)', lambda v: '%g' % round(v, 1))
+        mem_panel = Panel(MARGIN_L + PANEL_W + GAP_X, y0, xr, nice_log_range(peaks), True, 'Peak memory',
+                          'lines of the list', 'peak resident set', fmt_megabytes)
         time_panel.frame(out)
         mem_panel.frame(out)
         for fs, dashed in sets:
@@ -233,7 +244,7 @@ def main():
     ap.add_argument('--runs', type=int, default=3)
     ap.add_argument('--json', help='write the figures here')
     ap.add_argument('--from-json', help='draw these figures instead of measuring')
-    ap.add_argument('--before', help='figures of an earlier run, drawn dashed')
+    ap.add_argument('--before-orvek', help='an earlier build, measured in the same rounds and drawn dashed')
     ap.add_argument('--out', required=True, help='the SVG')
     args = ap.parse_args()
     args.sizes = [int(s) for s in args.sizes.split(',')]
@@ -247,11 +258,7 @@ def main():
         if args.json:
             with open(args.json, 'w') as f:
                 json.dump(figures, f, indent=1)
-    before = None
-    if args.before:
-        with open(args.before) as f:
-            before = json.load(f)
-    draw(figures, before, args.out)
+    draw(figures, args.out)
 
 
 if __name__ == '__main__':

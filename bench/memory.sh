@@ -19,6 +19,7 @@
 #
 #   bash bench/memory.sh            # 7 runs of each
 #   RUNS=3 BIG=3000000 bash bench/memory.sh
+#   ORVEK=/path/to/orvek bash bench/memory.sh   # another build
 #
 # The peak of one run moves by about 0.1 MB from run to run whatever the
 # input (address-space randomisation places the libraries differently), so
@@ -34,9 +35,13 @@ RUNS=${RUNS:-7}
 BIG=${BIG:-10000000}
 
 bench_need_time
-bench_build_orvek
+orvek=${ORVEK:-}
+if [ -z "$orvek" ]; then
+  bench_build_orvek
+  orvek=build/orvek
+fi
+orvek=$(realpath "$orvek")
 rundir=$(bench_rundir)
-orvek=$PWD/build/orvek
 echo "generated list's configuration: $rundir/Orvek.cfg ($(grep -c '^network' "$rundir/Orvek.cfg") network rules)"
 
 # The median peak in KB of RUNS runs of orvek (arguments: the lines, the

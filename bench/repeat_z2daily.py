@@ -6,7 +6,7 @@ folder, its entries repeated until the list has the lines asked for.
 Copy k (from 0) of the entries has every zone number moved up by k times the
 largest zone number of the source, so that no copy duplicates a zone, net or
 node of another and the structure checks see one long, clean list (zones up
-to 32767: at most 8,191 copies of a four-zone source, about 11.6 million
+to 32767: at most 8,191 copies of a four-zone source, about 11.4 million
 lines). The source's prologue (the comments before its first entry) comes
 once, after a fresh header line whose check value is the CRC-16 of the new
 list (binascii.crc_hqx over every byte from the second line to the Ctrl-Z),

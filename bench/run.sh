@@ -19,9 +19,10 @@
 #   bash bench/run.sh                          # 1,000,000 lines, 7 rounds
 #   LINES=200000 REPS=3 bash bench/run.sh
 #   ORVEK_ARGS="-q -f gnu" bash bench/run.sh   # reports only
+#   ORVEK=/path/to/orvek bash bench/run.sh     # another build (an earlier one, say)
 #
-# The lists are made once and kept under build-bench/data/; build/orvek and
-# the floor are built if needed.
+# The lists are made once and kept under build-bench/data/; build/orvek (when
+# ORVEK names no other) and the floor are built if needed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . bench/common.sh
@@ -29,8 +30,12 @@ cd "$(dirname "$0")/.."
 LINES=${LINES:-1000000}
 REPS=${REPS:-7}
 ORVEK_ARGS=${ORVEK_ARGS:-}
+ORVEK=${ORVEK:-}
 
-bench_build_orvek
+if [ -z "$ORVEK" ]; then
+  bench_build_orvek
+  ORVEK=build/orvek
+fi
 bench_build_bench echo_floor
 generated=$(bench_nodelist "$LINES")
 z2daily=$(bench_z2list "$LINES")
@@ -38,8 +43,8 @@ rundir=$(bench_rundir)
 
 extra=()
 for a in $ORVEK_ARGS; do extra+=(--orvek-arg="$a"); done
-echo "orvek arguments: -c CFG${ORVEK_ARGS:+ $ORVEK_ARGS}; $REPS rounds"
-python3 bench/pairs.py --reps "$REPS" --orvek build/orvek --floor build-bench/bench/echo_floor \
+echo "orvek: $ORVEK, arguments: -c CFG${ORVEK_ARGS:+ $ORVEK_ARGS}; $REPS rounds"
+python3 bench/pairs.py --reps "$REPS" --orvek "$ORVEK" --floor build-bench/bench/echo_floor \
   --list generated="$generated" --list z2daily="$z2daily" \
   --config generated:example="$rundir/Orvek.cfg" --config z2daily:example=examples/Orvek.cfg \
   --config shipped=examples/fidonet/Orvek.cfg ${extra[@]+"${extra[@]}"}
