@@ -98,7 +98,8 @@ void expectClassesAnswer(const std::string& line) {
         std::size_t n;
         unsigned classes;
         char* field = fields.next(spare, n, classes);
-        std::string withU = "U" + std::string(field);
+        std::string withU = "U";  // appended, not "U" + field: GCC 12 at -O3 warns of an overlap it imagines
+        withU += field;
         ASSERT_EQ(n > 0 && (classes & fieldtext::fieldBlank) == 0, rname.test(field) != 0) << field;
         ASSERT_EQ((classes & fieldtext::notFlagChar) == 0, rflag.test(withU.c_str()) != 0) << field;
         ASSERT_EQ(fieldtext::printableField(n, classes), today::printable(field)) << field;
