@@ -7,7 +7,10 @@
 // Decisions this layer makes:
 //  - A Ctrl-Z ends the input wherever it stands, also inside a line and also
 //    right after a carriage return: the piece read so far is delivered, and
-//    every later read finds the end of the input.
+//    every later read finds the end of the input. The reader says that it
+//    stopped there, and, asked, reads on to count what the Ctrl-Z left
+//    unread (a check that reports data lost); nothing after the Ctrl-Z is
+//    read otherwise, so input from a terminal or a pipe ends there.
 //  - A carriage return as the last byte of the input is dropped.
 //  - A NUL byte is an ordinary character here: it is stored, counted in the
 //    length that readLine returns, and echoed. Texts handed to the checks end
@@ -56,6 +59,18 @@ public:
     /// The errno of a read that failed, or 0: a failed read ends the input
     /// like its end does, and only this tells them apart.
     int readError() const { return failure; }
+    /// The input ended at a Ctrl-Z, not at the end of the stream.
+    bool endedAtCtrlZ() const { return atCtrlZ; }
+
+    /// What follows a Ctrl-Z. Padding is not counted: more Ctrl-Z, NUL
+    /// bytes, blanks, tabs and line ends (a transfer may pad a file so).
+    struct Rest {
+        unsigned long lines = 0;  // lines after the Ctrl-Z's own that hold other bytes
+        unsigned long bytes = 0;  // the other bytes, on the Ctrl-Z's line and after it
+    };
+    /// After the input ended at a Ctrl-Z, reads the stream to its end and
+    /// counts what follows the Ctrl-Z; nothing otherwise, and only once.
+    Rest countRest();
 
     /// The block size of standard input and of input files.
     static constexpr size_t blockSize = readBlockSize;
@@ -74,6 +89,7 @@ private:
     std::FILE* file;
     bool owned;
     bool ended = false;  // end of the stream, a read error or a Ctrl-Z was met
+    bool atCtrlZ = false;  // a Ctrl-Z was met; `pos` is just after it
     int failure = 0;     // errno of a failed read
     size_t blockBytes;
     std::unique_ptr<unsigned char[]> block;

@@ -144,9 +144,9 @@ TEST(IncludeChainPlace, RefusedFilesAreReportedWhereTheyAreNamed) {
     });
     reportSetup(ReportFormat::echo, true);
     EXPECT_EQ(printed,
-              "Orvek.cfg:2: error 01: missing.cfg\n"
-              "Orvek.cfg:3: error 01: Orvek.cfg\n"
-              "none.cfg: error 01: none.cfg\n");
+              "Orvek.cfg:2: error 01: missing.cfg: cannot open: No such file or directory\n"
+              "Orvek.cfg:3: error 01: Orvek.cfg: include cycle\n"
+              "none.cfg: error 01: none.cfg: cannot open: No such file or directory\n");
 }
 
 }  // namespace

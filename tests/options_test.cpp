@@ -120,7 +120,7 @@ const RunRow runRows[] = {
     {{"--config", "--quiet"}, {.config = "--quiet", .configGiven = true}},
     // Unique abbreviations of long options.
     {{"--summ"}, {.summary = true}},
-    {{"--s"}, {.summary = true}},
+    {{"--su"}, {.summary = true}},  // "--s" is --segment's too
     {{"--check"}, {.checkConfig = true}},
     {{"--conf=a.cfg"}, {.config = "a.cfg", .configGiven = true}},
     {{"--co", "a.cfg"}, {.config = "a.cfg", .configGiven = true}},
@@ -284,6 +284,14 @@ bool readHelpOption(const std::string& line, HelpOption& o) {
     return !o.name.empty();
 }
 
+// A value each option with an argument takes.
+std::string valueFor(const std::string& option) {
+    if (option == "segment") return "net:2:240";
+    if (option == "zone") return "2";
+    if (option == "ignore") return "104";
+    return "gnu";  // a value -f takes; -c takes any
+}
+
 // The help is where a user (and the shell completion) learns the options:
 // each option it names must be one the parser takes, with an argument where
 // the help shows one, and the footer says where the configurations and the
@@ -301,18 +309,18 @@ TEST(CommandLine, EveryOptionTheHelpNamesIsTaken) {
         ++seen;
         SCOPED_TRACE(line);
         Args longForm = {"--" + o.name};
-        if (o.argument) longForm.push_back("gnu");  // a value -f takes; -c takes any
+        if (o.argument) longForm.push_back(valueFor(o.name));
         Read r = readArgs(longForm);
         EXPECT_NE(r.result, CommandLine::usage) << r.err;
         if (!o.letter.empty()) {
             Args shortForm = {"-" + o.letter};
-            if (o.argument) shortForm.push_back("gnu");
+            if (o.argument) shortForm.push_back(valueFor(o.name));
             Read s = readArgs(shortForm);
             EXPECT_EQ(s.result, r.result) << s.err;
             EXPECT_EQ(s.out, r.out);
         }
     }
-    EXPECT_EQ(seen, 7) << help;  // every option of the parser
+    EXPECT_EQ(seen, 10) << help;  // every option of the parser
     EXPECT_NE(help.find("\nShipped configurations: /"), std::string::npos) << help;
     EXPECT_NE(help.find("\nReport bugs to: "), std::string::npos) << help;
 }

@@ -6,6 +6,10 @@
 #ifndef ORVEK_OPTIONS_H
 #define ORVEK_OPTIONS_H
 
+#include <bitset>
+
+#include "check/declaration.h"
+#include "orvek_limits.h"
 #include "report/report.h"
 
 struct Options {
@@ -16,6 +20,8 @@ struct Options {
     bool summary = false;            // -s
     bool quiet = false;              // -q: no banner, no trace lines
     bool checkConfig = false;        // --check-config
+    SegmentDeclaration segment;      // --segment and --zone: what each FILE is
+    std::bitset<reportCodeCount> ignore;  // --ignore: codes dropped everywhere
     char** files = nullptr;          // the FILE operands; "-" is standard input
     int nFiles = 0;                  // none: standard input
 };

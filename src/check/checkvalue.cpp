@@ -72,13 +72,11 @@ bool CheckValue::headerValue(unsigned& value) const {
 }
 
 bool CheckValue::report() const {
-    if (!any || !comment) {
-        toLog(ERR_HEADER, "no header");
-        return true;
-    }
+    if (!any || !comment) return false;  // a segment without a header, as a hub's or a node's own
     unsigned value = 0;
     if (!headerValue(value)) {
-        toLog(ERR_HEADER, "no check value in the header");
+        ::report({.code = ERR_HEADER, .echo = "no check value in the header",
+                  .readable = "no check value in the header: it must end in \":\" and five digits"});
         return true;
     }
     // The last line counts with its line end even when the list lacks it.
@@ -86,6 +84,11 @@ bool CheckValue::report() const {
     if (value == computed) return false;
     char reason[48];
     std::snprintf(reason, sizeof reason, "check value %05u, computed %05u", value, static_cast<unsigned>(computed));
-    toLog(ERR_HEADER, reason);
+    char given[8];
+    std::snprintf(given, sizeof given, "%05u", value);
+    ::report({.code = ERR_HEADER, .echo = reason,
+              .readable = "check value %v in the header, %1 computed from the lines below it: they were "
+                          "changed after the header was made",
+              .value = given, .args = {reason + std::strlen(reason) - 5}});
     return true;
 }

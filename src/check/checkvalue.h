@@ -30,9 +30,10 @@ public:
     /// The next piece of the segment as read (at most one line, with its
     /// newline if it has one).
     void add(const char* piece, std::size_t n);
-    /// After the last piece: reports through toLog, once, a missing or
-    /// malformed header or a check value that differs from the list's (109).
-    /// True when it reported; the reason then says which.
+    /// After the last piece: reports, once, a header (a first line that is
+    /// a comment) without a check value, or a check value that differs from
+    /// the list's (109). A segment without a header is not reported: a
+    /// hub's or a node's own segment has none. True when it reported.
     bool report() const;
 
     /// The CRC-16 of `n` bytes continuing from `crc`.

@@ -137,14 +137,15 @@ void warnRunOn(const char* p, std::size_t length) {
 }
 
 void warnNoStatement(const char* p) {
-    std::string text;
+    std::string text, word;
     if (!built([&] {
+            word = firstWord(p);
             text = "no statement begins with \"";
-            text += firstWord(p);
+            text += word;
             text += "\": the line is ignored";
         }))
         return;
-    toWarn(text.c_str());
+    toWarn(text.c_str(), word.c_str());
 }
 
 // ---- Values that can never match ----------------------------------------------

@@ -2,11 +2,14 @@
 // The chain of configuration files; see includes.h.
 #include "config/includes.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <new>
 
 #include "built.h"
 #include "orvek_limits.h"
+#include "report/output.h"
 #include "report/report.h"
 
 // One file being read: its reader, the name it was opened by (the place of
@@ -22,7 +25,37 @@ struct IncludeChain::Reading {
 };
 
 
-IncludeChain::IncludeChain(bool besideIncluder) : beside(besideIncluder) {}
+IncludeChain::IncludeChain(bool besideIncluder, bool alsoOnStderr) : beside(besideIncluder), loud(alsoOnStderr) {}
+
+namespace {
+
+// "1,000": the bounds as a reader counts them.
+std::string grouped(std::size_t n) {
+    std::string digits = std::to_string(n), text;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) text += ',';
+        text += digits[i];
+    }
+    return text;
+}
+
+// Why a file could not be opened, from the errno of the open.
+std::string openCause(int error) {
+    if (error == EISDIR || error == EINVAL) return "not a regular file";
+    if (error == ENOMEM) return "out of memory";
+    return std::string("cannot open: ") + std::strerror(error);
+}
+
+}  // namespace
+
+// Error 01 at the current place. Without memory for the cause the report
+// still names the file.
+void IncludeChain::refuse(const char* shown, const std::string& cause) {
+    report({.code = ERR_CFG_OPEN, .echo = shown, .readable = "%v: %1", .value = shown, .args = {cause.c_str()}});
+    if (!loud) return;
+    output::flush();  // the message follows what was written before it
+    std::fprintf(stderr, "orvek: %s: %s: %s\n", reportPlaceName(), shown, cause.c_str());
+}
 IncludeChain::~IncludeChain() = default;
 
 bool IncludeChain::isOpen(const FileId& id) const {
@@ -31,12 +64,13 @@ bool IncludeChain::isOpen(const FileId& id) const {
     return false;
 }
 
-bool IncludeChain::enter(const char* path, const char* shown) {
+bool IncludeChain::enter(const char* path, const char* shown, bool quiet, std::string& cause) {
     FileId id{};
     int error = 0;
     std::unique_ptr<TextReader> in = TextReader::openRegular(path, cfgReadBlockSize, id, error);
     if (in == nullptr || isOpen(id)) {  // missing, no regular file, or a cycle
-        toLog(ERR_CFG_OPEN, shown);
+        built([&] { cause = in == nullptr ? openCause(error) : "include cycle"; });
+        if (!quiet) refuse(shown, cause);
         return false;
     }
     auto r = std::unique_ptr<Reading>(new (std::nothrow) Reading);
@@ -45,7 +79,8 @@ bool IncludeChain::enter(const char* path, const char* shown) {
             r->shown = shown;
             chain.reserve(chain.size() + 1);
         })) {
-        toLog(ERR_CFG_OPEN, shown);
+        built([&] { cause = "out of memory"; });
+        if (!quiet) refuse(shown, cause);
         return false;
     }
     r->in = std::move(in);
@@ -62,9 +97,9 @@ void IncludeChain::place(const char* file, unsigned long line, const char* text,
 }
 
 // The main file's report names the file itself, with no line.
-bool IncludeChain::start(const char* name) {
+bool IncludeChain::start(const char* name, bool quietMain, std::string& cause) {
     place(name, 0, nullptr, 0);
-    return enter(name, name);
+    return enter(name, name, quietMain, cause);
 }
 
 // A relative name beside the file that includes it: the folder part of that
@@ -84,18 +119,21 @@ std::string IncludeChain::besideTop(const char* name) const {
 
 void IncludeChain::include(const char* name) {
     if (includesSpent) return;
+    std::string cause;
     if (includes == maxIncludes) {
         includesSpent = true;
-        toLog(ERR_CFG_OPEN, name);
+        built([&] { cause = "the bound of " + grouped(maxIncludes) + " includes is reached"; });
+        refuse(name, cause);
         return;
     }
     ++includes;
     std::string path;
     if (!built([&] { path = besideTop(name); })) {
-        toLog(ERR_CFG_OPEN, name);
+        built([&] { cause = "out of memory"; });
+        refuse(name, cause);
         return;
     }
-    enter(path.c_str(), name);
+    enter(path.c_str(), name, false, cause);
 }
 
 bool IncludeChain::countStatement() {
@@ -105,7 +143,9 @@ bool IncludeChain::countStatement() {
         return true;
     }
     statementsSpent = true;
-    toLog(ERR_CFG_OPEN, chain.empty() ? "" : chain.back()->shown.c_str());
+    std::string cause;
+    built([&] { cause = "the bound of " + grouped(maxStatements) + " statements is reached"; });
+    refuse(chain.empty() ? "" : chain.back()->shown.c_str(), cause);
     abandon();
     return false;
 }
@@ -121,7 +161,11 @@ bool IncludeChain::nextLine(char* buf, std::size_t size) {
         Reading& r = *chain.back();
         long n = r.in->readLine(buf, size);
         if (n < 0) {
-            if (r.in->readError() != 0) toLog(ERR_CFG_OPEN, r.shown.c_str());
+            if (r.in->readError() != 0) {
+                std::string cause;
+                built([&] { cause = std::string("cannot read: ") + std::strerror(r.in->readError()); });
+                refuse(r.shown.c_str(), cause);
+            }
             place(nullptr, 0, nullptr, 0);
             chain.pop_back();  // closed at its end, before the includer goes on
             continue;

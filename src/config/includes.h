@@ -6,7 +6,9 @@
 // the chain answers that place itself (file() and line()), so that its user
 // never has to read it back from the report unit.
 //
-// What it refuses, each with error 01 and the name as written:
+// What it refuses, each with error 01, the name as written and the cause
+// (the located formats show it; the echo reason is the name alone, as it
+// has always been):
 //  - a file that cannot be opened, or is not a regular file (a directory, a
 //    FIFO, a device, a socket: refused before anything is read from it, and
 //    without blocking in the open);
@@ -31,13 +33,21 @@ class IncludeChain {
 public:
     /// With `besideIncluder`, a relative include name is looked up in the
     /// folder of the file that includes it, not in the current directory.
-    explicit IncludeChain(bool besideIncluder);
+    /// With `alsoOnStderr`, each error 01 is also one line on standard error
+    /// ("orvek: PLACE: NAME: CAUSE"), for a run whose status it makes 2.
+    explicit IncludeChain(bool besideIncluder, bool alsoOnStderr = false);
     ~IncludeChain();
     IncludeChain(const IncludeChain&) = delete;
     IncludeChain& operator=(const IncludeChain&) = delete;
 
-    /// Starts the load with the main file; false (reported) when it cannot be read.
-    bool start(const char* name);
+    /// Starts the load with the main file; false when it cannot be read,
+    /// reported unless `quietMain`, with the cause in `cause` either way.
+    bool start(const char* name, bool quietMain, std::string& cause);
+    /// The same, always reported.
+    bool start(const char* name) {
+        std::string cause;
+        return start(name, false, cause);
+    }
     /// Reads the next piece of the innermost file into `buf` (at most size - 1
     /// characters, as TextReader::readLine), going back to the including
     /// file at each end. False when every file has ended.
@@ -63,13 +73,15 @@ public:
 private:
     struct Reading;
 
-    bool enter(const char* path, const char* shown);
+    bool enter(const char* path, const char* shown, bool quiet, std::string& cause);
+    void refuse(const char* shown, const std::string& cause);
     bool isOpen(const FileId& id) const;
     std::string besideTop(const char* name) const;
     void abandon();
     void place(const char* file, unsigned long line, const char* text, std::size_t len);
 
     bool beside;
+    bool loud;
     std::vector<std::unique_ptr<Reading>> chain;
     std::size_t includes = 0;     // include statements followed
     std::size_t statements = 0;   // statements counted

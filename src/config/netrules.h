@@ -43,6 +43,9 @@ public:
 
     size_t length;
     RegExp Prefix;
+    /// The prefixes as the statement names them, one blank between two, for
+    /// the reasons (empty: any digits).
+    std::string names;
 };
 
 /// The rules of one network.
@@ -58,6 +61,9 @@ public:
     boolean testPvt(uint16_t node) const;
     /// True when one of the phone rules accepts `phone`.
     boolean testPhone(const char* phone) const;
+    /// What the phone rules accept, in words ("11 digits beginning with 7495
+    /// or 7499"), appended to `into`.
+    void describePhone(std::string& into) const;
 
     uint16_t Number;
     /// A "network" statement names this network: its phone rules are its own.
@@ -97,13 +103,17 @@ public:
     /// "legal_pvt" nodes or the host-name rule; under a profile a network
     /// without "legal_pvt" statements sets no limit.
     boolean testLegalPvt(const ndlStr& entry, bool underProfile) const;
+    /// What the phone rules that testPhone (or, with `netKnown` false,
+    /// testDefaultPhone) applies to network `number` accept, in words,
+    /// appended to `into`; nothing without rules.
+    void describe(uint16_t number, bool netKnown, std::string& into) const;
 
 private:
     NetCfg* netFor(uint16_t number);
     void indexNet(uint16_t number);
     NetCfg* statementNet(tokenizer& tokens, char* p, char* work);
     bool readPhoneRule(tokenizer& tokens, const char* lengthToken, const char* owner, NetCfg& net);
-    legalPrefix* newPhoneRule(size_t length, const std::string& pattern);
+    legalPrefix* newPhoneRule(size_t length, const std::string& pattern, const char* prefixes);
 
     bool check;
     dynArr<NetCfg> Net;
