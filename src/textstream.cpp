@@ -146,7 +146,8 @@ bool padding(unsigned char c) { return c == ctrlZ || c == 0 || c == ' ' || c == 
 
 // The rest of the block after the Ctrl-Z, then block after block to the
 // end of the stream. A line counts once, at its first byte that is not
-// padding; the Ctrl-Z's own line ends at the first newline.
+// padding; the Ctrl-Z's own line, whose rest counts as a line, ends at the
+// first newline.
 TextReader::Rest TextReader::countRest() {
     Rest rest;
     if (!atCtrlZ || block == nullptr || file == nullptr) return rest;
@@ -162,7 +163,8 @@ TextReader::Rest TextReader::countRest() {
             }
             if (padding(c)) continue;
             ++rest.bytes;
-            if (!ownLine && !lineCounted) {
+            if (!ownLine) rest.beyondOwnLine = true;
+            if (!lineCounted) {
                 ++rest.lines;
                 lineCounted = true;
             }

@@ -65,8 +65,9 @@ public:
     /// What follows a Ctrl-Z. Padding is not counted: more Ctrl-Z, NUL
     /// bytes, blanks, tabs and line ends (a transfer may pad a file so).
     struct Rest {
-        unsigned long lines = 0;  // lines after the Ctrl-Z's own that hold other bytes
-        unsigned long bytes = 0;  // the other bytes, on the Ctrl-Z's line and after it
+        unsigned long lines = 0;  // lines that hold other bytes, the rest of the Ctrl-Z's own included
+        unsigned long bytes = 0;  // the other bytes
+        bool beyondOwnLine = false;  // some of them are on a line after the Ctrl-Z's
     };
     /// After the input ended at a Ctrl-Z, reads the stream to its end and
     /// counts what follows the Ctrl-Z; nothing otherwise, and only once.

@@ -217,9 +217,58 @@ const ErrorRow errorRows[] = {
     {{"seg.ndl", "--check-config"}, "orvek: --check-config takes no FILE"},
     {{"--check-config", "-"}, "orvek: --check-config takes no FILE"},
     {{"--check-config", "--", "x"}, "orvek: --check-config takes no FILE"},
+    {{"--s"}, "orvek: option '--s' is ambiguous"},  // --segment and --summary
+    {{"--segment=node:2:240/1"},
+     "orvek: unknown segment 'node:2:240/1' (zone:Z, region:Z:R, net:Z:N or hub:Z:N/H, numbers 1 to 32767)"},
+    {{"--segment", "net:2:0"},
+     "orvek: unknown segment 'net:2:0' (zone:Z, region:Z:R, net:Z:N or hub:Z:N/H, numbers 1 to 32767)"},
+    {{"--zone=0"}, "orvek: unknown zone '0' (a number from 1 to 32767)"},
+    {{"--zone=two"}, "orvek: unknown zone 'two' (a number from 1 to 32767)"},
+    {{"--zone=3", "--segment=net:2:240"}, "orvek: --segment 'net:2:240' is not in zone 3 of --zone"},
+    {{"--segment=net:2:240", "--zone=3"}, "orvek: --zone 3 is not the zone of --segment"},
+    {{"--ignore=3"}, "orvek: --ignore: '3' is not a list of codes from 102 to 111"},
+    {{"--ignore=104,"}, "orvek: --ignore: '104,' is not a list of codes from 102 to 111"},
+    {{"--ignore=104;110"}, "orvek: --ignore: '104;110' is not a list of codes from 102 to 111"},
+    {{"--ignore="}, "orvek: --ignore: '' is not a list of codes from 102 to 111"},
     // The first fault ends the reading, before --help is seen.
     {{"-x", "--help"}, "orvek: unknown option '-x'"},
 };
+
+// --segment, --zone and --ignore: what each run's segments are declared as,
+// and the codes dropped.
+TEST(CommandLine, SegmentZoneAndIgnore) {
+    struct Row {
+        ArgList args;
+        const char* segment;  // the declaration's name, "" for none
+        bool zoneGiven;
+        std::vector<int> ignored;
+    };
+    const Row rows[] = {
+        {{"--segment=net:2:240"}, "net 2:240", true, {}},
+        {{"--segment", "hub:2:240/100", "a.ndl"}, "hub 2:240/100", true, {}},
+        {{"--seg=region:2:24"}, "region 2:24", true, {}},
+        {{"--zone=2"}, "zone 2", true, {}},
+        {{"--zone=2", "--segment=net:2:240"}, "net 2:240", true, {}},
+        {{"--segment=net:2:240", "--zone", "2"}, "net 2:240", true, {}},
+        {{"--ignore=104"}, "", false, {104}},
+        {{"--ignore=102,110,111", "--ignore=104"}, "", false, {102, 104, 110, 111}},
+    };
+    for (const Row& r : rows) {
+        const Args args = strings(r.args);
+        SCOPED_TRACE(shown(args));
+        Read read = readArgs(args);
+        ASSERT_EQ(read.result, CommandLine::run) << read.err;
+        const SegmentDeclaration& d = read.options.segment;
+        EXPECT_EQ(d.zoneGiven, r.zoneGiven);
+        if (r.zoneGiven) {
+            EXPECT_EQ(d.name(), r.segment);
+        }
+        std::vector<int> ignored;
+        for (int code = 0; code < reportCodeCount; ++code)
+            if (read.options.ignore[static_cast<std::size_t>(code)]) ignored.push_back(code);
+        EXPECT_EQ(ignored, r.ignored);
+    }
+}
 
 TEST(CommandLine, UsageErrors) {
     for (const ErrorRow& row : errorRows) {

@@ -184,7 +184,9 @@ void ListStructure::check(const EntryFacts& e) {
     // Each branch builds texts only for a report, and a report that cannot
     // be built is not made.
     built([&] {
-        checkDeclared(e);
+        // A misplaced line is reported once: as misplaced, not as a
+        // duplicate as well.
+        misplacedLine = checkDeclared(e);
         switch (e.kind) {
         case Kind::zone: checkZoneLine(e); break;
         case Kind::region: checkNetLine(e, "region"); break;
@@ -223,7 +225,7 @@ void ListStructure::checkZoneLine(const EntryFacts& e) {
     under = Under::zone;
     unsigned long firstLine = 0;
     if (!isNew(zones, e.number, firstLine)) {
-        duplicate("zone " + std::to_string(e.number), std::to_string(e.number), firstLine);
+        if (!misplacedLine) duplicate("zone " + std::to_string(e.number), std::to_string(e.number), firstLine);
         zoneId = freshId();  // its nets are not compared with those of the first one
         return;
     }
@@ -243,7 +245,7 @@ void ListStructure::checkNetLine(const EntryFacts& e, const char* word) {
     under = e.kind == Kind::region ? Under::region : Under::net;
     unsigned long firstLine = 0;
     if (!isNew(nets, zoneId << listNumberBits | e.number, firstLine))
-        duplicate(std::string(word) + ' ' + address(false, 0), address(false, 0), firstLine);
+        if (!misplacedLine) duplicate(std::string(word) + ' ' + address(false, 0), address(false, 0), firstLine);
 }
 
 // A Hub, Pvt or other entry of a net: it must stand in a net where that is
@@ -260,5 +262,5 @@ void ListStructure::checkMember(const EntryFacts& e) {
     if (e.kind == Kind::hub && under != Under::unknown) under = Under::net;
     unsigned long firstLine = 0;
     if (e.numberValid && !isNew(nodes, netId << listNumberBits | e.number, firstLine))
-        duplicate("node " + address(true, e.number), address(true, e.number), firstLine);
+        if (!misplacedLine) duplicate("node " + address(true, e.number), address(true, e.number), firstLine);
 }

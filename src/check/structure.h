@@ -78,6 +78,7 @@ private:
     std::string address(bool withNode, uint16_t node) const;
 
     SegmentDeclaration declared;
+    bool misplacedLine = false;  // the line being checked was reported misplaced
     bool started = false;
     EntryFacts first;            // the segment's first entry
     bool zoneLineSeen = false;   // the part before the first Zone line has ended

@@ -81,12 +81,12 @@ void TodaysLines::checkBeyondFields() {
 void TodaysLines::reportCtrlZ(const InputEnd& end) {
     if (!end.ctrlZ || end.rest.bytes == 0) return;
     char reason[96];
-    if (end.rest.lines > 0)
-        std::snprintf(reason, sizeof reason, "Ctrl-Z before the end of the file: %lu line%s after it %s not read",
-                      end.rest.lines, end.rest.lines == 1 ? "" : "s", end.rest.lines == 1 ? "was" : "were");
-    else
-        std::snprintf(reason, sizeof reason, "Ctrl-Z before the end of its line: %lu byte%s after it %s not read",
-                      end.rest.bytes, end.rest.bytes == 1 ? "" : "s", end.rest.bytes == 1 ? "was" : "were");
+    // Data on further lines is counted in lines; what stands on the
+    // Ctrl-Z's line alone (bytes after a final Ctrl-Z), in bytes.
+    bool lines = end.rest.beyondOwnLine;
+    unsigned long n = lines ? end.rest.lines : end.rest.bytes;
+    std::snprintf(reason, sizeof reason, "Ctrl-Z before the end of the file: %lu %s%s after it %s not read", n,
+                  lines ? "line" : "byte", n == 1 ? "" : "s", n == 1 ? "was" : "were");
     const char* file = reportPlaceFile();
     unsigned long line = reportPlaceLine();
     reportPlace(file, end.line, nullptr, 0);
