@@ -32,15 +32,17 @@ void CheckValue::add(const char* piece, std::size_t n) {
     lineOpen = !ends;
 }
 
-// The header's first piece says whether it is a comment (after a byte-order
-// mark, which the list may carry before it); its end is kept in `tail`.
+// The header's first piece says whether it is a header, a comment of the
+// ";A" kind every list and segment compiler writes it as (after a
+// byte-order mark, which the list may carry before it); its end is kept in
+// `tail`.
 void CheckValue::addToHeader(const char* piece, std::size_t n) {
     if (!any) {
         any = true;
         std::size_t skip = 0;
         if (n >= today::byteOrderMarkLength && std::memcmp(piece, today::byteOrderMark, today::byteOrderMarkLength) == 0)
             skip = today::byteOrderMarkLength;
-        comment = skip < n && piece[skip] == ';';
+        comment = skip + 1 < n && piece[skip] == ';' && piece[skip + 1] == 'A';
     }
     bool ends = piece[n - 1] == '\n';
     std::size_t len = ends ? n - 1 : n;
