@@ -65,6 +65,11 @@ Pull DiffStage::failFromOld(const std::string& what, unsigned long line, const s
 }
 
 Pull DiffStage::pullOld(Line& line) {
+    if (oldFirstPending_) {
+        oldFirstPending_ = false;
+        line = oldFirst_;
+        return Pull::line;
+    }
     Pull p = old_.next(line);
     if (p == Pull::line) oldValue_.add(line);
     else if (p == Pull::failed) phase_ = Phase::failed;
@@ -73,7 +78,8 @@ Pull DiffStage::pullOld(Line& line) {
 
 Pull DiffStage::pastEnd(const char* what) { return failFromOld(what, commandLine_, commandText_); }
 
-// The diff's first line against the old list's.
+// The diff's first line against the old list's, which stays the first line
+// the commands take (it is valid until the old list is pulled again).
 bool DiffStage::begin() {
     Line first;
     Pull p = pullDiff(first);
@@ -86,6 +92,8 @@ bool DiffStage::begin() {
         fail(ApplyFault::Kind::notThisList, 1, "not the list this diff applies to", textOf(first));
         return false;
     }
+    oldFirst_ = oldFirst;
+    oldFirstPending_ = true;
     phase_ = Phase::commands;
     return true;
 }

@@ -99,6 +99,8 @@ private:
     std::string commandText_;
     unsigned long headerLine_ = 0;   // the diff line the result's header came from
     std::string headerText_;
+    Line oldFirst_;               // the old list's first line, compared and not yet taken
+    bool oldFirstPending_ = false;
     ListValue oldValue_;         // the old list as far as it was read
     ListValue result_;
 };
