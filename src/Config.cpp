@@ -3,8 +3,9 @@
 // the text-stream layer; each line is matched against the keyword table and
 // handed to its loader, which builds pattern texts from the statement's names
 // and compiles them into the rule objects. "include" reads another file at
-// once, at the place of its line. The rules of each network ("network",
-// "legal_pvt", "phone_default", "pvt_domain") are in netrules.cpp.
+// once, at the place of its line. The statements of the networks' rules
+// ("network", "legal_pvt", "phone_default", "pvt_domain") are handed on to
+// NetRules (config/netrules.h), which also keeps those rules.
 //
 // Decisions taken here:
 //  - The legal-flags pattern, the prefix patterns and the second patterns of
@@ -13,12 +14,13 @@
 //  - The files are read by IncludeChain (includes.h): only regular files, an
 //    include cycle refused by the files' identities, and bounds on the work of
 //    one load; each refusal is error 1 with the name as written.
-//  - Memory running out never ends the run: a network that cannot be stored is
-//    error 4 "no memory NetCfg"; a legal-flags text that cannot grow is error 4
-//    "no memory strFlag", reported once, after which loading goes on and no flag
-//    is legal; any other rule that cannot be built or stored is dropped.
-//  - A phone length too large for 32 bits is taken as the largest 32-bit value:
-//    no phone is that long, as none is of the length written.
+//  - Memory running out never ends the run: a network that cannot be stored
+//    is error 4 "no memory NetCfg" (netrules.h); a legal-flags text that
+//    cannot grow is error 4 "no memory strFlag", reported once, after which
+//    loading goes on and no flag is legal; any other rule that cannot be
+//    built or stored is dropped.
+//  - Each pattern of a rule is compiled once; the warnings of --check-config
+//    probe the compiled rule.
 //  - The statements of today's rules (profile, pvt_domain, phone_default,
 //    baud_rates, unpublished) follow the table's order after the five older
 //    ones, and none begins with an older keyword, so a configuration without
@@ -29,20 +31,16 @@
 
 #include <cctype>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
-#include <memory>
 #include <new>
 
 #include "built.h"
+#include "check/today.h"
 #include "config/cfglint.h"
 #include "config/cfgtext.h"
-#include "entry.h"
 #include "config/includes.h"
 #include "orvek_limits.h"
 #include "report/report.h"
-#include "textstream.h"
-#include "check/today.h"
 #include "tokenizer.h"
 
 namespace {
@@ -109,25 +107,18 @@ boolean Implied::test(const char* flags) const {
 Config::Config(const char* name) : Config(name, ConfigOptions{}) {}
 
 Config::Config(const char* name, const ConfigOptions& options)
-    : strFlagsLost(0), possibleFlags(nullptr), Implies(impliesInitial, impliesStep), Net(netsInitial, netsStep),
-      opts(options) {
+    : opts(options), strFlagsLost(0), possibleFlags(nullptr), Implies(impliesInitial, impliesStep),
+      nets(options.check) {
     if (!built([&] { strFlags = "^("; })) loseFlags();
     parse(name);
     impliesIndex.seal();
     if (!strFlagsLost && !built([&] { strFlags += ")$"; })) loseFlags();
-    if (!strFlagsLost && opts.locate) placeBrokenFlags();
-    // The only compile of the legal-flags pattern: a bad name ends the run here,
-    // after every file has been read (with located reports, at the statement
-    // that broke it). With --check-config the broken pattern has been reported.
-    if (!strFlagsLost && !flagsBroken) possibleFlags = new (std::nothrow) RegExp(strFlags.c_str());
+    if (!strFlagsLost) compileLegalFlags();
     if (opts.check) lintLegalFlags();
     std::string().swap(strFlags);  // the text is not needed once compiled
 }
 
-Config::~Config() {
-    delete possibleFlags;
-    delete phoneDefaults;
-}
+Config::~Config() { delete possibleFlags; }
 
 void Config::loseFlags() {
     strFlagsLost = 1;
@@ -144,9 +135,7 @@ void Config::parse(const char* name) {
     chain = &files;
     char line[cfgLineBufferSize];  // one is enough: an include is read after its line is done
     while (files.nextLine(line, sizeof line)) {
-        if (opts.check && files.pieceCut() && !files.pieceContinues()) {
-            toWarn("line longer than 399 characters: the rest of it is read as a line of its own");
-        }
+        if (opts.check && files.pieceCut() && !files.pieceContinues()) warnLongLine();
         dispatch(line);
     }
     chain = nullptr;
@@ -157,32 +146,26 @@ namespace {
 struct Keyword {
     const char* word;
     size_t length;
-    void (Config::*load)(char*);  // null: the line is a comment
+    void (*load)(Config&, char*);  // null: the line is a comment
 };
-
-// The first word of a line that is no statement, for the warning of --check-config.
-std::string firstWord(const char* p) {
-    std::string word(p, std::strcspn(p, " \t\n;"));
-    if (word.size() > 40) word.resize(40);
-    return word;
-}
 
 }  // namespace
 
 void Config::dispatch(char* line) {
-    // Compared in this order; the first match wins.
+    // Compared in this order; the first match wins. The networks' statements
+    // go to their own rules.
     static const Keyword keywords[] = {
         {";", 1, nullptr},
-        {"include", 7, &Config::dive2Include},
-        {"flags", 5, &Config::loadFlags},
-        {"implies", 7, &Config::loadImplies},
-        {"network", 7, &Config::loadNetwork},
-        {"legal_pvt", 9, &Config::loadPvt},
-        {"profile", 7, &Config::loadProfile},
-        {"pvt_domain", 10, &Config::loadPvtDomain},
-        {"phone_default", 13, &Config::loadPhoneDefault},
-        {"baud_rates", 10, &Config::loadBaudRates},
-        {"unpublished", 11, &Config::loadUnpublished},
+        {"include", 7, [](Config& c, char* p) { c.dive2Include(p); }},
+        {"flags", 5, [](Config& c, char* p) { c.loadFlags(p); }},
+        {"implies", 7, [](Config& c, char* p) { c.loadImplies(p); }},
+        {"network", 7, [](Config& c, char* p) { c.nets.loadNetwork(p); }},
+        {"legal_pvt", 9, [](Config& c, char* p) { c.nets.loadPvt(p); }},
+        {"profile", 7, [](Config& c, char* p) { c.loadProfile(p); }},
+        {"pvt_domain", 10, [](Config& c, char* p) { c.nets.loadPvtDomain(p); }},
+        {"phone_default", 13, [](Config& c, char* p) { c.nets.loadPhoneDefault(p); }},
+        {"baud_rates", 10, [](Config& c, char* p) { c.loadBaudRates(p); }},
+        {"unpublished", 11, [](Config& c, char* p) { c.loadUnpublished(p); }},
     };
     char* p = skipBlanks(line);
     for (const Keyword& k : keywords) {
@@ -190,41 +173,10 @@ void Config::dispatch(char* line) {
         if (k.load == nullptr) return;
         if (!chain->countStatement()) return;  // the bound is reached: nothing more is loaded
         if (opts.check) warnRunOn(p, k.length);
-        (this->*k.load)(p + k.length);
+        k.load(*this, p + k.length);
         return;
     }
-    if (opts.check && *p != '\n' && *p != '\0') warnUnknown(p);
-}
-
-// A keyword directly followed by more letters is still that statement: a
-// line "flagsCM" names the flag CM, and "networks 100 ..." has the network
-// number "s". Worth a word, as it is most often a slip.
-void Config::warnRunOn(const char* p, size_t length) {
-    unsigned char next = static_cast<unsigned char>(p[length]);
-    if (next == ' ' || next == '\t' || next == '\r' || next == '\n' || next == '\0' || next == ';') return;
-    std::string text;
-    if (!built([&] {
-            text = '"';
-            text += firstWord(p);
-            text += "\" is read as the statement \"";
-            text.append(p, length);
-            text += "\" followed by \"";
-            text += firstWord(p).substr(length);
-            text += '"';
-        }))
-        return;
-    toWarn(text.c_str());
-}
-
-void Config::warnUnknown(const char* p) {
-    std::string text;
-    if (!built([&] {
-            text = "no statement begins with \"";
-            text += firstWord(p);
-            text += "\": the line is ignored";
-        }))
-        return;
-    toWarn(text.c_str());
+    if (opts.check && *p != '\n' && *p != '\0') warnNoStatement(p);
 }
 
 // The name runs up to the first blank, tab, newline or the end: a ";" is part of it.
@@ -244,20 +196,13 @@ void Config::loadFlags(char* p) {
         loseFlags();
         return;
     }
-    if (opts.locate && strFlags.size() != before) placeFlags(before);
+    if (opts.locate && strFlags.size() != before)
+        flagsPlaces.note(chain->file(), chain->line(), before, strFlags.size());
     if (opts.check) lintFlags(names);  // quiet about a statement that compiles only with its neighbours
 }
 
-void Config::placeFlags(std::size_t before) {
-    if (flagsUnplaced) return;
-    if (!built([&] {
-            flagsStatements.push_back(FlagsStatement{std::string(reportPlaceFile() != nullptr ? reportPlaceFile() : ""),
-                                                     reportPlaceLine(), before, strFlags.size()});
-        }))
-        flagsUnplaced = true;
-}
-
-// The names of one flags statement as the legal-flags test sees them.
+// The names of one flags statement as the legal-flags test sees them, a
+// pattern that only this warning compiles.
 void Config::lintFlags(const char* names) {
     std::string text;
     if (!built([&] {
@@ -267,10 +212,12 @@ void Config::lintFlags(const char* names) {
         }))
         return;
     lintFlagNames(names);
-    double millis = lintSpeed(text.c_str(), PatternUse::flag, text.c_str());
-    if (millis > slowestFlags.millis && reportPlaceFile() != nullptr &&
-        built([&] { slowestFlags.file = reportPlaceFile(); })) {
-        slowestFlags.line = reportPlaceLine();
+    bool compiled = false;
+    RegExp alone = compileQuietly(text.c_str(), compiled);
+    double millis = compiled ? lintSpeed(alone, text.c_str(), PatternUse::flag, text.c_str()) : 0;
+    if (millis > slowestFlags.millis && chain->file() != nullptr &&
+        built([&] { slowestFlags.file = chain->file(); })) {
+        slowestFlags.line = chain->line();
         slowestFlags.millis = millis;
     }
 }
@@ -285,82 +232,42 @@ void Config::lintLegalFlags() {
     reportPlace(nullptr, 0, nullptr, 0);
 }
 
-// The legal flags form one pattern, compiled once all files are read, so a
-// bad name would be found with no statement to name. With located reports,
-// a pattern that does not compile is placed at the statement after the last
-// one that leaves the pattern so far sound, and the compile that follows
-// reports it there (and ends the run, but under --check-config). A
-// statement may continue a name of the one before it ("flags (A", "flags
-// B)"): the whole pattern is sound then, and nothing is placed.
-void Config::placeBrokenFlags() {
-    if (flagsUnplaced || compilesQuietly(strFlags.c_str())) return;
-    std::size_t at = breakingFlagsStatement();
-    if (at == flagsStatements.size()) return;
-    const FlagsStatement& s = flagsStatements[at];
-    reportPlace(s.file.c_str(), s.line, nullptr, 0);
-    if (!opts.check) return;
-    { RegExp whole(strFlags.c_str()); }  // reported at its statement
-    flagsBroken = true;
-    reportFlagsAlone(at + 1);
+// The legal flags form one pattern, compiled here once all files are read,
+// so a bad name would be found with no statement to name. With located
+// reports the pattern is compiled quietly first; one that does not compile
+// is compiled again at the statement that broke it, which reports it there
+// (and ends the run, but under --check-config, which goes on to each later
+// statement whose names do not compile on their own, and leaves no flag
+// legal). Without a statement to blame the compile reports where it is.
+void Config::compileLegalFlags() {
+    std::vector<FlagsPlaces::Blame> blamed;
+    if (opts.locate) {
+        bool sound = false;
+        RegExp quiet = compileQuietly(strFlags.c_str(), sound);
+        if (sound && quiet.compiled()) {
+            possibleFlags = new (std::nothrow) RegExp(quiet);
+            return;
+        }
+        flagsPlaces.blame(strFlags, opts.check, blamed);
+    }
+    if (blamed.empty() || !opts.check) {
+        if (!blamed.empty()) reportPlace(blamed[0].file, blamed[0].line, nullptr, 0);
+        possibleFlags = new (std::nothrow) RegExp(strFlags.c_str());
+        return;
+    }
+    for (const FlagsPlaces::Blame& b : blamed) {
+        reportPlace(b.file, b.line, nullptr, 0);
+        RegExp shown(b.pattern.c_str());  // reported at its statement
+    }
     reportPlace(nullptr, 0, nullptr, 0);
 }
 
-// Whether the pattern of the flags statements up to `statement` compiles.
-bool Config::flagsSoFarCompile(std::size_t statement) const {
-    std::string text;
-    if (!built([&] {
-            text.assign(strFlags, 0, flagsStatements[statement].end);
-            text += ")$";
-        }))
-        return false;
-    return compilesQuietly(text.c_str());
-}
-
-// The statement after the last whose pattern so far compiles: a pattern so
-// far that does not may be mended by the statements after it, which are
-// tried up to flagsSpanProbes on. The number of statements when every one
-// compiles.
-std::size_t Config::breakingFlagsStatement() const {
-    std::size_t n = flagsStatements.size(), k = 0;
-    while (k < n) {
-        if (flagsSoFarCompile(k)) {
-            ++k;
-            continue;
-        }
-        std::size_t mended = n;
-        for (std::size_t j = k + 1; j < n && j <= k + flagsSpanProbes && mended == n; ++j)
-            if (flagsSoFarCompile(j)) mended = j;
-        if (mended == n) return k;
-        k = mended + 1;
-    }
-    return n;
-}
-
-// --check-config, once the pattern is broken: each later statement that
-// does not compile on its own is reported at its place.
-void Config::reportFlagsAlone(std::size_t from) {
-    for (std::size_t k = from; k < flagsStatements.size(); ++k) {
-        const FlagsStatement& s = flagsStatements[k];
-        std::string text;
-        if (!built([&] {
-                text = "^(";
-                std::size_t begin = s.begin;
-                if (begin < s.end && strFlags[begin] == '|') ++begin;
-                text.append(strFlags, begin, s.end - begin);
-                text += ")$";
-            }))
-            return;
-        if (compilesQuietly(text.c_str())) continue;
-        reportPlace(s.file.c_str(), s.line, nullptr, 0);
-        RegExp alone(text.c_str());
-    }
-}
-
-// The warnings of --check-config about one pattern of a statement, once it
-// has compiled (a pattern that does not compile has been reported already).
-void Config::lint(unsigned long errorsBefore, const char* pattern, PatternUse use, const char* shown) {
+// The warnings of --check-config about one compiled pattern of a statement
+// (one that did not compile has been reported, and its statement gets none).
+void Config::lint(unsigned long errorsBefore, const RegExp& re, const char* pattern, PatternUse use,
+                  const char* shown) {
     if (!opts.check || patternErrorTotal() != errorsBefore) return;
-    lintSpeed(pattern, use, shown);
+    lintSpeed(re, pattern, use, shown);
 }
 
 // ---- Config: the "implies" statement ------------------------------------------
@@ -386,13 +293,15 @@ void Config::loadImplies(char* p) {
     if (!built([&] { appendImplied(second, names); })) return;
     unsigned long before = patternErrorTotal();
     Implied* rule = new (std::nothrow) Implied(first, second.c_str(), statement);
+    if (rule != nullptr) {
+        lint(before, rule->firstPattern(), first, PatternUse::flagList, first);
+        lint(before, rule->secondPattern(), second.c_str(), PatternUse::flagList, second.c_str());
+    }
     if (rule != nullptr && !Implies.add(rule)) {
         delete rule;
         rule = nullptr;
     }
     if (rule != nullptr) indexRule(*rule, first + 1, n - 1, impliedNames);
-    lint(before, first, PatternUse::flagList, first);
-    lint(before, second.c_str(), PatternUse::flagList, second.c_str());
     if (opts.check && patternErrorTotal() == before) {
         first[n] = '\0';  // the implying name alone, without its blanks
         lintImpliesNames(first + 1, impliedNames);
@@ -473,6 +382,18 @@ boolean Config::testBaud(int32_t speed) const {
 }
 
 // ---- Config: the tests --------------------------------------------------------
+
+boolean Config::testPhone(const ndlStr& entry) const { return nets.testPhone(entry, prof != Profile::compatible); }
+
+boolean Config::testDefaultPhone(const ndlStr& entry) const {
+    return nets.testDefaultPhone(entry, prof != Profile::compatible);
+}
+
+boolean Config::testLegalPvt(const ndlStr& entry) const {
+    return nets.testLegalPvt(entry, prof != Profile::compatible);
+}
+
+const NetCfg* Config::getNetCfg(uint16_t number) const { return nets.get(number); }
 
 boolean Config::testFlag(const char* flag) const {
     return possibleFlags != nullptr && possibleFlags->test(flag) ? 1 : 0;

@@ -1,32 +1,37 @@
 // SPDX-License-Identifier: MIT
 // The loaded configuration ("Orvek.cfg" and the files it includes): the legal
-// flags, compiled into one alternation; the implication rules between flags;
-// and the per-network phone and private-node rules. Built once by the
-// constructor, read-only afterwards. The program never releases it; the
-// destructor exists for owners that do (the tests).
+// flags ("flags"), compiled into one alternation; the implication rules
+// between flags ("implies"); the rules of the networks ("network",
+// "legal_pvt", "phone_default", "pvt_domain", kept by NetRules in
+// config/netrules.h); and the rules the "profile" statement turns on, with
+// the baud rates ("baud_rates") and the spellings of "-Unpublished-"
+// ("unpublished") that refine them. Built once by the constructor, read-only
+// afterwards. The program never releases it; the destructor exists for
+// owners that do (the tests).
 //
 // Loading never stops on a configuration problem: each one is reported through
 // toLog and reading goes on with the next line. Only a value that is not a
-// valid pattern ends the run, through the pattern engine's error function.
+// valid pattern ends the run, through the pattern engine's error function
+// (under --check-config it is reported and the load goes on).
 #ifndef ORVEK_CONFIG_H
 #define ORVEK_CONFIG_H
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "boolean.h"
 #include "config/cfglint.h"
-#include "dynArr.h"
+#include "config/flagsplace.h"
 #include "config/implication_index.h"
+#include "config/netrules.h"
+#include "dynArr.h"
 #include "orvek_limits.h"
 #include "regexp.h"
 
 class IncludeChain;
 class ndlStr;
-class tokenizer;
 
 /// How a configuration is loaded; the defaults are the compatible load.
 struct ConfigOptions {
@@ -52,7 +57,8 @@ enum class Profile {
 /// One implication rule: an entry with the first flag must not also list the others.
 class Implied {
 public:
-    /// Compiles both pattern texts and keeps the first 99 characters of `reason`.
+    /// Compiles both pattern texts and keeps the first impliesReasonSize - 1
+    /// characters of `reason`.
     Implied(const char* p1, const char* p2, const char* reason);
     /// True when `flags` obeys the rule: the first pattern misses, or the second one does.
     boolean test(const char* flags) const;
@@ -64,6 +70,9 @@ public:
     /// the index, but tested, and reports).
     bool firstCompiled() const { return r1.compiled(); }
     bool secondCompiled() const { return r2.compiled(); }
+    /// The compiled patterns themselves (for the warnings of --check-config).
+    const RegExp& firstPattern() const { return r1; }
+    const RegExp& secondPattern() const { return r2; }
     /// The statement text the rule was read from.
     const char* Reason() const { return reason; }
 
@@ -71,45 +80,6 @@ private:
     RegExp r1;
     RegExp r2;
     char reason[impliesReasonSize];
-};
-
-/// One phone rule of a network: an exact length (0: any) and a prefix pattern.
-class legalPrefix {
-public:
-    /// Compiles `pattern` into Prefix.
-    legalPrefix(size_t phoneLength, const char* pattern);
-    /// Shares the compiled pattern of `pattern`.
-    legalPrefix(size_t phoneLength, const RegExp& pattern);
-    /// Length check, then the prefix pattern.
-    boolean test(const char* phone) const;
-
-    size_t length;
-    RegExp Prefix;
-};
-
-/// The rules of one network.
-class NetCfg {
-public:
-    /// An empty rule set for network `number`.
-    explicit NetCfg(uint16_t number);
-    /// Appends a node number that may be private (dropped if it cannot be stored).
-    void addPvt(uint16_t node);
-    /// Appends a phone rule; the NetCfg owns it from here (dropped if it cannot be stored).
-    void addPrfx(legalPrefix* rule);
-    /// True when `node` is among the private nodes.
-    boolean testPvt(uint16_t node) const;
-    /// True when one of the phone rules accepts `phone`.
-    boolean testPhone(const char* phone) const;
-
-    uint16_t Number;
-    /// A "network" statement names this network: its phone rules are its own.
-    bool phoneRulesGiven = false;
-    /// A "legal_pvt" statement names this network: it restricts its private entries.
-    bool pvtRulesGiven = false;
-
-private:
-    dynArr<uint16_t> Pvts;
-    dynArr<legalPrefix> Prfxs;
 };
 
 /// Appends the names listed in `src` (up to ";", a newline or the end) to the
@@ -155,80 +125,45 @@ public:
     /// True when a phone field is one of the texts of the "unpublished"
     /// statements, which stand for "-Unpublished-".
     boolean testUnpublished(const char* phone) const;
-    /// Whether a baud rate is ever refused (see testBaud).
-    bool baudChecked() const { return baudGiven || prof != Profile::compatible; }
 
 private:
     void parse(const char* name);
+    void dispatch(char* statement);
     void dive2Include(char* p);
     void loadFlags(char* p);
     void loadImplies(char* p);
-    void loadNetwork(char* p);
-    void loadPvt(char* p);
     void loadProfile(char* p);
-    void loadPvtDomain(char* p);
-    void loadPhoneDefault(char* p);
     void loadBaudRates(char* p);
     void loadUnpublished(char* p);
-    bool readPhoneRule(tokenizer& tokens, const char* lengthToken, const char* owner, NetCfg& net);
-    void dispatch(char* statement);
-    void placeFlags(std::size_t before);
-    void placeBrokenFlags();
-    std::size_t breakingFlagsStatement() const;
-    bool flagsSoFarCompile(std::size_t statement) const;
-    void reportFlagsAlone(std::size_t from);
+    void compileLegalFlags();
     void indexRule(const Implied& rule, const char* name, size_t length, const char* implied);
     void lintFlags(const char* names);
     void lintLegalFlags();
-    void lint(unsigned long errorsBefore, const char* pattern, PatternUse use, const char* shown);
-    void warnRunOn(const char* p, size_t length);
-    void warnUnknown(const char* p);
+    void lint(unsigned long errorsBefore, const RegExp& re, const char* pattern, PatternUse use, const char* shown);
     void loseFlags();
-    NetCfg* netFor(uint16_t number);
-    void indexNet(uint16_t number);
-    legalPrefix* newPhoneRule(size_t length, const std::string& pattern);
-    NetCfg* statementNet(tokenizer& tokens, char* p, char* work);
 
+    ConfigOptions opts;
     std::string strFlags;     // the legal-flags pattern text while loading
     boolean strFlagsLost;     // the text could not grow; no flag is legal then
     RegExp* possibleFlags;    // the compiled legal-flags pattern, or null
+    // With located reports: where each flags statement stands in strFlags,
+    // so that a pattern that does not compile is reported at its statement.
+    FlagsPlaces flagsPlaces;
     dynArr<Implied> Implies;
     ImplicationIndex impliesIndex;  // the rules by their flag names
     mutable std::vector<ImplicationIndex::Flag> flagScratch;  // a list's flags, split by testImplies
-    dynArr<NetCfg> Net;
-    // Each network number's place in Net plus 1 (0: none), once the first
-    // network is added; without it (no memory), the scan in reading order.
-    std::vector<uint32_t> netIndex;
-    mutable const NetCfg* lastNet = nullptr;  // the last network the scan found
-    // The compiled prefix patterns by their text: the networks of a country
-    // share one prefix pattern, compiled once.
-    std::unordered_map<std::string, RegExp> prefixPatterns;
-    ConfigOptions opts;
+    NetRules nets;
     IncludeChain* chain = nullptr;  // the files being read, while loading
     bool mainMissing = false;
-    bool flagsBroken = false;  // a flags statement broke the pattern (--check-config)
-    // With located reports: each flags statement that added names, where
-    // they stand in strFlags (from `begin`, a "|" first unless they lead,
-    // to `end`), so that a pattern that does not compile can be placed at
-    // its statement once all files are read.
-    struct FlagsStatement {
-        std::string file;
-        unsigned long line = 0;
-        std::size_t begin = 0, end = 0;
-    };
-    std::vector<FlagsStatement> flagsStatements;
-    bool flagsUnplaced = false;  // a statement could not be recorded (memory)
     struct {
         std::string file;
         unsigned long line = 0;
         double millis = -1;
     } slowestFlags;  // --check-config: the flags statement slowest on its own
     Profile prof = Profile::compatible;
-    NetCfg* phoneDefaults = nullptr;  // the rules of "phone_default", or null
     std::vector<int32_t> baudRates;   // the rates of "baud_rates"
     bool baudGiven = false;
     std::vector<std::string> unpublished;  // the texts of "unpublished"
-    char pvtDomain[pvtDomainSize] = "fidonet.org";  // the domain of the host-name rule
 };
 
 #endif

@@ -128,6 +128,10 @@ constexpr std::size_t flagsSpanProbes = 20;
 // spells when they are at most this many; a larger family is tested as the
 // pattern it is.
 constexpr std::size_t maxSpelledNames = 16;
+// The warning about a line that is no statement quotes at most this many
+// characters of its first word: enough for any keyword and a slip in it,
+// and a line of one long word stays a short warning.
+constexpr std::size_t cfgWordShown = 40;
 // Configuration files are small; a small block keeps a deep chain of open
 // includes cheap (each open file holds one).
 constexpr std::size_t cfgReadBlockSize = 4096;

@@ -64,7 +64,7 @@ TEST_F(TodayStatements, BaudRates) {
     struct Row {
         const char* text;
         const char* printed;
-        bool checked;
+        bool checked;  // some rate is refused: 7, which no row names
         int32_t rate;
         bool legal;
     } rows[] = {
@@ -87,7 +87,7 @@ TEST_F(TodayStatements, BaudRates) {
     for (const auto& r : rows) {
         SCOPED_TRACE(testing::Message() << r.text << " rate " << r.rate);
         EXPECT_EQ(load(r.text), r.printed);
-        EXPECT_EQ(cfg->baudChecked(), r.checked);
+        EXPECT_EQ(cfg->testBaud(7), r.checked ? 0 : 1);
         EXPECT_EQ(cfg->testBaud(r.rate), r.legal ? 1 : 0);
     }
 }

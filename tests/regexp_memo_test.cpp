@@ -86,9 +86,7 @@ const Finding findings[] = {
     {"regexp-timeout-dotstar", true, 0, 0},
 };
 
-std::filesystem::path regressionsDir() {
-    return std::filesystem::path(__FILE__).parent_path() / "regressions";
-}
+std::filesystem::path regressionsDir() { return std::filesystem::path(ORVEK_TESTS_SOURCE_DIR) / "regressions"; }
 
 TEST_F(Memo, FuzzerFindings) {
     for (const Finding& f : findings) {

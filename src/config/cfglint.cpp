@@ -97,6 +97,56 @@ double probeSpeed(const RegExp& re, const char* pattern, PatternUse use, const c
     return longest;
 }
 
+// ---- The text of a line --------------------------------------------------------
+
+void warnLongLine() {
+    char text[96];
+    std::snprintf(text, sizeof text, "line longer than %zu characters: the rest of it is read as a line of its own",
+                  cfgLineBufferSize - 1);
+    toWarn(text);
+}
+
+namespace {
+
+// The first word of a line, as the warnings quote it.
+std::string firstWord(const char* p) {
+    std::string word(p, std::strcspn(p, " \t\n;"));
+    if (word.size() > cfgWordShown) word.resize(cfgWordShown);
+    return word;
+}
+
+}  // namespace
+
+// "networks 100 ..." has the network number "s". Without memory for the
+// text there is no warning.
+void warnRunOn(const char* p, std::size_t length) {
+    unsigned char next = static_cast<unsigned char>(p[length]);
+    if (next == ' ' || next == '\t' || next == '\r' || next == '\n' || next == '\0' || next == ';') return;
+    std::string text;
+    if (!built([&] {
+            text = '"';
+            text += firstWord(p);
+            text += "\" is read as the statement \"";
+            text.append(p, length);
+            text += "\" followed by \"";
+            text += firstWord(p).substr(length);
+            text += '"';
+        }))
+        return;
+    toWarn(text.c_str());
+}
+
+void warnNoStatement(const char* p) {
+    std::string text;
+    if (!built([&] {
+            text = "no statement begins with \"";
+            text += firstWord(p);
+            text += "\": the line is ignored";
+        }))
+        return;
+    toWarn(text.c_str());
+}
+
 // ---- Values that can never match ----------------------------------------------
 
 namespace {
@@ -124,29 +174,16 @@ const Alphabet& digitAlphabet() {
     return a;
 }
 
-// Errors of the engine met by quietCompile.
+// Errors of the engine met by compileQuietly.
 unsigned long quietErrors = 0;
 void countQuietly(char*) { ++quietErrors; }
-
-// The pattern compiled without a report, under an error function of its own
-// for the time of the compile; `compiled` says whether it did. Only the
-// compile is quiet: what the probes of a pattern meet is reported as ever.
-RegExp quietCompile(const char* pattern, bool& compiled) {
-    void (*installed)(char*) = installed_regerror_func();
-    set_regerror_func(countQuietly);
-    unsigned long before = quietErrors;
-    RegExp re(pattern);
-    set_regerror_func(installed);
-    compiled = quietErrors == before;
-    return re;
-}
 
 // The shortest text over `alphabet` that `pattern` matches (-1: none, -2:
 // unknown, as regshortest, and for a name that compiles only within its
 // statement's whole pattern, such as "(B" of "(B C)").
 long shortest(const std::string& pattern, const Alphabet& alphabet) {
     bool compiled = false;
-    RegExp re = quietCompile(pattern.c_str(), compiled);
+    RegExp re = compileQuietly(pattern.c_str(), compiled);
     return compiled ? re.shortestOver(alphabet.has) : -2;
 }
 
@@ -181,8 +218,11 @@ void forEachName(const char* list, Each&& each) {
     }
 }
 
-const char notAFlag[] =
-    " can never match a flag: a flag is at most 199 characters, each a letter, a digit or one of # ! : @ _ . -";
+// The tail of each warning about a name that can never be a flag.
+std::string notAFlag() {
+    return joined(" can never match a flag: a flag is at most ", std::to_string(longestFlag),
+                  " characters, each a letter, a digit or one of # ! : @ _ . -");
+}
 
 }  // namespace
 
@@ -191,16 +231,16 @@ const char notAFlag[] =
 void lintFlagNames(const char* names) {
     built([&] {
         forEachName(names, [](const std::string& name) {
-            if (!name.empty() && !canBeAFlag(name)) warnAbout("the flag name ", name, notAFlag);
+            if (!name.empty() && !canBeAFlag(name)) warnAbout("the flag name ", name, notAFlag().c_str());
         });
     });
 }
 
 void lintImpliesNames(const char* implying, const char* implied) {
     built([&] {
-        if (!canBeAFlag(implying)) warnAbout("the rule can never apply: its flag ", implying, notAFlag);
+        if (!canBeAFlag(implying)) warnAbout("the rule can never apply: its flag ", implying, notAFlag().c_str());
         forEachName(implied, [](const std::string& name) {
-            if (!canBeAFlag(name)) warnAbout("the implied name ", name, notAFlag);
+            if (!canBeAFlag(name)) warnAbout("the implied name ", name, notAFlag().c_str());
         });
     });
 }
@@ -227,16 +267,25 @@ void lintPrefixes(const char* prefixes, std::size_t length) {
 
 void lintSetSlowLimit(double millis) { slowLimit = millis < 0 ? lintSlowMillis : millis; }
 
+// Under an error function of its own for the time of the compile.
+RegExp compileQuietly(const char* pattern, bool& compiled) {
+    void (*installed)(char*) = installed_regerror_func();
+    set_regerror_func(countQuietly);
+    unsigned long before = quietErrors;
+    RegExp re(pattern);
+    set_regerror_func(installed);
+    compiled = quietErrors == before;
+    return re;
+}
+
 bool compilesQuietly(const char* pattern) {
     bool compiled = false;
-    quietCompile(pattern, compiled);
+    compileQuietly(pattern, compiled);
     return compiled;
 }
 
-double lintSpeed(const char* pattern, PatternUse use, const char* shown) {
-    bool compiled = false;
-    RegExp re = quietCompile(pattern, compiled);
-    if (!compiled) return 0;
+double lintSpeed(const RegExp& re, const char* pattern, PatternUse use, const char* shown) {
+    if (!re.compiled()) return 0;
     std::string what;
     if (!built([&] { what = joined("the pattern \"", shown, "\""); })) return 0;
     return probeSpeed(re, pattern, use, what.c_str(), true);

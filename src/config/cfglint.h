@@ -1,14 +1,15 @@
 // SPDX-License-Identifier: MIT
-// The warnings of --check-config about the patterns of a statement: a
-// pattern that can never match what it is tested against, and a pattern that
-// takes long on a probe text. Neither changes what is loaded; both are
-// written as warnings at the statement's place.
+// The warnings of --check-config: about the text of a line (no statement, a
+// keyword run into what follows it, a line longer than one read), and about
+// the patterns of a statement (a pattern that can never match what it is
+// tested against, a pattern that takes long on a probe text). None changes
+// what is loaded; each is written as a warning at the line's place.
 #ifndef ORVEK_CFGLINT_H
 #define ORVEK_CFGLINT_H
 
 #include <cstddef>
 
-class RegExp;
+#include "regexp.h"
 
 /// What a pattern of a statement is tested against.
 enum class PatternUse {
@@ -17,22 +18,34 @@ enum class PatternUse {
     flagList,  // the blank-separated flag list of an entry
 };
 
+/// Warns when the line is longer than one read of the reader.
+void warnLongLine();
+/// Warns when the keyword of `length` characters that begins `p` runs into
+/// more letters ("flagsCM"): still that statement, but most often a slip.
+void warnRunOn(const char* p, std::size_t length);
+/// Warns that the line `p` (after its blanks) begins with no statement.
+void warnNoStatement(const char* p);
+
 /// Whether `pattern` compiles, asked without a report: a name of a
 /// statement may be valid only within the statement's whole pattern.
 bool compilesQuietly(const char* pattern);
+/// `pattern` compiled without a report; `compiled` says whether it did.
+/// The compile alone is quiet: what the handle meets later reports as ever.
+RegExp compileQuietly(const char* pattern, bool& compiled);
 
-/// Warns when `pattern` (the pattern as the rule tests it) takes longer
-/// than the limit on one of the probe texts for `use`; `shown` is the value
-/// as written in the statement, for the warning. Returns the longest time
-/// taken, in milliseconds; 0, without a word, for a pattern that does not
-/// compile alone.
-double lintSpeed(const char* pattern, PatternUse use, const char* shown);
-/// The same for a compiled pattern, with its own wording: `what` says what the
-/// pattern is. Returns the longest time without warning when `warn` is false.
+/// Warns when `re`, the compiled `pattern` as the rule holds it, takes
+/// longer than the limit on one of the probe texts for `use`; `shown` is the
+/// value as written in the statement, for the warning. Returns the longest
+/// time taken, in milliseconds; 0, without a word, for a handle whose
+/// pattern did not compile. Nothing is compiled here.
+double lintSpeed(const RegExp& re, const char* pattern, PatternUse use, const char* shown);
+/// The same with a wording of its own: `what` says what the pattern is.
+/// Returns the longest time without warning when `warn` is false.
 double probeSpeed(const RegExp& re, const char* pattern, PatternUse use, const char* what, bool warn);
 
 /// Warns about each name of a flags statement that can never match a flag
-/// (a flag is at most 199 characters of the flag characters, "U" included).
+/// (a flag is a field of the flag characters behind its "U", so it is at
+/// most fieldBufferSize - 1 characters long).
 void lintFlagNames(const char* names);
 /// Warns when the implying name of an implies statement can never match a
 /// flag (the rule can never apply), or an implied name never can.

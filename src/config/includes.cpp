@@ -54,9 +54,16 @@ bool IncludeChain::enter(const char* path, const char* shown) {
     return true;
 }
 
+// Kept here as well as in the report unit, so that the chain can answer it.
+void IncludeChain::place(const char* file, unsigned long line, const char* text, std::size_t len) {
+    placeFile = file;
+    placeLine = line;
+    reportPlace(file, line, text, len);
+}
+
 // The main file's report names the file itself, with no line.
 bool IncludeChain::start(const char* name) {
-    reportPlace(name, 0, nullptr, 0);
+    place(name, 0, nullptr, 0);
     return enter(name, name);
 }
 
@@ -105,7 +112,7 @@ bool IncludeChain::countStatement() {
 
 // The place of later reports must not name a file that is gone.
 void IncludeChain::abandon() {
-    reportPlace(nullptr, 0, nullptr, 0);
+    place(nullptr, 0, nullptr, 0);
     chain.clear();
 }
 
@@ -115,7 +122,7 @@ bool IncludeChain::nextLine(char* buf, std::size_t size) {
         long n = r.in->readLine(buf, size);
         if (n < 0) {
             if (r.in->readError() != 0) toLog(ERR_CFG_OPEN, r.shown.c_str());
-            reportPlace(nullptr, 0, nullptr, 0);
+            place(nullptr, 0, nullptr, 0);
             chain.pop_back();  // closed at its end, before the includer goes on
             continue;
         }
@@ -125,7 +132,7 @@ bool IncludeChain::nextLine(char* buf, std::size_t size) {
         cut = r.cut;
         std::size_t kept = len < sizeof pieceShown ? len : sizeof pieceShown;
         std::memcpy(pieceShown, buf, kept);
-        reportPlace(r.path.c_str(), r.line, pieceShown, kept);
+        place(r.path.c_str(), r.line, pieceShown, kept);
         if (buf[len - 1] == '\n') ++r.line;
         return true;
     }

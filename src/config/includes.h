@@ -2,7 +2,9 @@
 // The files of one configuration load: the main file and the chain of files
 // it includes, read line by line with the innermost file first. A loop over
 // an explicit chain, not a recursion, so no depth of includes can overflow
-// the stack; each line read becomes the place of the reports it causes.
+// the stack; each line read becomes the place of the reports it causes, and
+// the chain answers that place itself (file() and line()), so that its user
+// never has to read it back from the report unit.
 //
 // What it refuses, each with error 01 and the name as written:
 //  - a file that cannot be opened, or is not a regular file (a directory, a
@@ -51,6 +53,12 @@ public:
     bool pieceCut() const { return cut; }
     /// The piece just read is the rest of a line that an earlier piece began.
     bool pieceContinues() const { return continues; }
+    /// The place of the piece just read, the one its reports are made at:
+    /// the file as it was opened (null once the files are done or given up)
+    /// and its line (0: the main file as a whole, before its first line).
+    /// The name stays valid until the place changes.
+    const char* file() const { return placeFile; }
+    unsigned long line() const { return placeLine; }
 
 private:
     struct Reading;
@@ -59,6 +67,7 @@ private:
     bool isOpen(const FileId& id) const;
     std::string besideTop(const char* name) const;
     void abandon();
+    void place(const char* file, unsigned long line, const char* text, std::size_t len);
 
     bool beside;
     std::vector<std::unique_ptr<Reading>> chain;
@@ -68,6 +77,8 @@ private:
     bool statementsSpent = false;
     bool cut = false;
     bool continues = false;
+    const char* placeFile = nullptr;  // the report place, as last set
+    unsigned long placeLine = 0;
     // The piece as read, for the reports made while it is worked on: a
     // statement writes into its own text as it takes it apart.
     char pieceShown[cfgLineBufferSize];

@@ -1,15 +1,13 @@
 // SPDX-License-Identifier: MIT
-// The rules that differ from one network to the next: the phone rules of
-// the "network" and "phone_default" statements (an exact length and a set of
-// prefixes), and the private nodes of "legal_pvt" with the host-name rule of
-// "pvt_domain". The statements are read here; the reader that hands them on
-// is Config.cpp.
+// The rules of the networks; see netrules.h.
+#include "config/netrules.h"
+
 #include <cstdio>
 #include <cstring>
 #include <new>
 
-#include "Config.h"
 #include "built.h"
+#include "config/cfglint.h"
 #include "config/cfgtext.h"
 #include "entry.h"
 #include "orvek_limits.h"
@@ -62,10 +60,12 @@ boolean NetCfg::testPhone(const char* phone) const {
     return 0;
 }
 
-// ---- Config: the "network" and "legal_pvt" statements -------------------------
+// ---- NetRules: the statements ------------------------------------------------
 
-NetCfg* Config::netFor(uint16_t number) {
-    if (const NetCfg* known = getNetCfg(number)) return const_cast<NetCfg*>(known);
+NetRules::NetRules(bool checked) : check(checked), Net(netsInitial, netsStep) {}
+
+NetCfg* NetRules::netFor(uint16_t number) {
+    if (const NetCfg* known = get(number)) return const_cast<NetCfg*>(known);
     NetCfg* net = new (std::nothrow) NetCfg(number);
     if (net != nullptr && Net.add(net)) {
         indexNet(number);
@@ -80,7 +80,7 @@ NetCfg* Config::netFor(uint16_t number) {
 // and loading looks each statement's network up: an index by number keeps
 // both at one step (a scan made loading grow with the square of the
 // networks). An index that cannot be had leaves the scan.
-void Config::indexNet(uint16_t number) {
+void NetRules::indexNet(uint16_t number) {
     if (netIndex.empty() && Net.nItems() == 1 && !built([&] { netIndex.assign(size_t{UINT16_MAX} + 1, 0); })) return;
     if (!netIndex.empty()) netIndex[number] = static_cast<uint32_t>(Net.nItems());
 }
@@ -88,7 +88,7 @@ void Config::indexNet(uint16_t number) {
 // A prefix pattern compiled before is shared; a new one is compiled and kept
 // for the networks that follow, unless it failed to compile (then each
 // statement reports it, as it always has).
-legalPrefix* Config::newPhoneRule(size_t length, const std::string& pattern) {
+legalPrefix* NetRules::newPhoneRule(size_t length, const std::string& pattern) {
     auto known = prefixPatterns.end();
     built([&] { known = prefixPatterns.find(pattern); });
     if (known != prefixPatterns.end()) return new (std::nothrow) legalPrefix(length, known->second);
@@ -101,7 +101,7 @@ legalPrefix* Config::newPhoneRule(size_t length, const std::string& pattern) {
 // into `work` (which holds at least numberTokenLimit characters) and finds or
 // creates that network's rules; null, reported, when the number is malformed
 // or the network cannot be added.
-NetCfg* Config::statementNet(tokenizer& tokens, char* p, char* work) {
+NetCfg* NetRules::statementNet(tokenizer& tokens, char* p, char* work) {
     tokens.first(skipBlanks(p), work, numberTokenLimit);
     if (!isAllDigits(work)) {
         toLog(ERR_CFG_STATEMENT, "network number");
@@ -110,7 +110,7 @@ NetCfg* Config::statementNet(tokenizer& tokens, char* p, char* work) {
     return netFor(toNumber16(work));
 }
 
-void Config::loadNetwork(char* p) {
+void NetRules::loadNetwork(char* p) {
     tokenizer tokens(" \t", "\n", 1, 0, 1);
     char work[fieldBufferSize];
     NetCfg* net = statementNet(tokens, p, work);
@@ -126,7 +126,7 @@ void Config::loadNetwork(char* p) {
 // (null: none), and the prefixes run from the tokenizer's position to the
 // end of the line. Adds the rule to `net` and prints its trace line; false,
 // reported, when the length is missing or malformed.
-bool Config::readPhoneRule(tokenizer& tokens, const char* lengthToken, const char* owner, NetCfg& net) {
+bool NetRules::readPhoneRule(tokenizer& tokens, const char* lengthToken, const char* owner, NetCfg& net) {
     size_t length;
     if (lengthToken != nullptr && std::strcmp(lengthToken, "-") == 0) {
         length = 0;
@@ -149,14 +149,16 @@ bool Config::readPhoneRule(tokenizer& tokens, const char* lengthToken, const cha
     tracePhoneRule(owner, length, pattern);
     unsigned long before = patternErrorTotal();
     legalPrefix* rule = newPhoneRule(length, pattern);
-    lint(before, pattern.c_str(), PatternUse::phone, pattern.c_str());
-    if (opts.check && patternErrorTotal() == before) lintPrefixes(prefixes, length);
+    if (check && patternErrorTotal() == before) {  // a pattern that does not compile has been reported
+        if (rule != nullptr) lintSpeed(rule->Prefix, pattern.c_str(), PatternUse::phone, pattern.c_str());
+        lintPrefixes(prefixes, length);
+    }
     if (rule != nullptr) net.addPrfx(rule);
     return true;
 }
 
 // Here a ";" is no comment: it is read as a node number and rejected.
-void Config::loadPvt(char* p) {
+void NetRules::loadPvt(char* p) {
     tokenizer tokens(" \t", "\n", 1, 0, 1);
     char work[numberTokenLimit];
     NetCfg* net = statementNet(tokens, p, work);
@@ -174,7 +176,7 @@ void Config::loadPvt(char* p) {
 
 // "pvt_domain DOMAIN": the domain of the host-name rule. A name longer than
 // the longest Internet domain name is refused, so the host name is never cut.
-void Config::loadPvtDomain(char* p) {
+void NetRules::loadPvtDomain(char* p) {
     tokenizer tokens(" \t", "\n", 1, 0, 1);
     char* name = skipBlanks(p);
     tokens.first(name, nullptr, 0);
@@ -189,8 +191,8 @@ void Config::loadPvtDomain(char* p) {
 
 // "phone_default LENGTH PREFIX...": a phone rule of every network that has
 // no "network" statement of its own.
-void Config::loadPhoneDefault(char* p) {
-    if (phoneDefaults == nullptr) phoneDefaults = new (std::nothrow) NetCfg(0);
+void NetRules::loadPhoneDefault(char* p) {
+    if (phoneDefaults == nullptr) phoneDefaults.reset(new (std::nothrow) NetCfg(0));
     if (phoneDefaults == nullptr) {
         toLog(ERR_CFG_MEMORY, "no memory NetCfg");
         return;
@@ -201,11 +203,13 @@ void Config::loadPhoneDefault(char* p) {
     if (readPhoneRule(tokens, present ? work : nullptr, "default", *phoneDefaults)) phoneDefaults->phoneRulesGiven = true;
 }
 
+// ---- NetRules: the questions of the entry check --------------------------------
+
 // By the index; without it, the scan in reading order, where the entries of
 // one net following each other make the last network found the one asked
 // for next (networks are never removed and their numbers are unique, so a
 // kept answer stays right).
-const NetCfg* Config::getNetCfg(uint16_t number) const {
+const NetCfg* NetRules::get(uint16_t number) const {
     if (!netIndex.empty()) return netIndex[number] != 0 ? &Net[netIndex[number] - 1] : nullptr;
     if (lastNet != nullptr && lastNet->Number == number) return lastNet;
     for (size_t i = 0; i < Net.nItems(); ++i)
@@ -217,15 +221,15 @@ const NetCfg* Config::getNetCfg(uint16_t number) const {
 // "phone_default". Without either, no phone is legal, except under a
 // profile, where dialling rules are the network's own policy and there is
 // none to break.
-boolean Config::testPhone(const ndlStr& entry) const {
-    const NetCfg* net = getNetCfg(ndlStr::currNet);
+boolean NetRules::testPhone(const ndlStr& entry, bool underProfile) const {
+    const NetCfg* net = get(ndlStr::currNet);
     if (net != nullptr && net->phoneRulesGiven) return net->testPhone(entry.Phone);
-    return testDefaultPhone(entry);
+    return testDefaultPhone(entry, underProfile);
 }
 
-boolean Config::testDefaultPhone(const ndlStr& entry) const {
+boolean NetRules::testDefaultPhone(const ndlStr& entry, bool underProfile) const {
     if (phoneDefaults != nullptr && phoneDefaults->phoneRulesGiven) return phoneDefaults->testPhone(entry.Phone);
-    return prof != Profile::compatible ? 1 : 0;
+    return underProfile ? 1 : 0;
 }
 
 namespace {
@@ -249,9 +253,9 @@ boolean endsWithHostName(const char* name, const char* host) {
 // Under a profile a network without "legal_pvt" statements sets no limit:
 // the standard lets any member of a net be private, and which may be is
 // the network's own policy.
-boolean Config::testLegalPvt(const ndlStr& entry) const {
-    const NetCfg* net = getNetCfg(ndlStr::currNet);
-    if (prof != Profile::compatible && (net == nullptr || !net->pvtRulesGiven)) return 1;
+boolean NetRules::testLegalPvt(const ndlStr& entry, bool underProfile) const {
+    const NetCfg* net = get(ndlStr::currNet);
+    if (underProfile && (net == nullptr || !net->pvtRulesGiven)) return 1;
     if (std::strstr(entry.Flags, "CM") != nullptr) {  // anywhere, not only as a whole flag
         // Node, net, zone, then the network's Internet domain. Unanchored at the
         // front; every "." matches any character, the domain's too.

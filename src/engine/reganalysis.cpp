@@ -4,6 +4,7 @@
 // a least fixed point over the links; then the node infos and the dispatch
 // tables of long lists of alternatives, written behind the program. The
 // layout is in regside.h.
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstdlib>
@@ -19,31 +20,11 @@ namespace {
 
 // ---- First characters -------------------------------------------------------
 
-bool isgroupnode(int op) {
-    return (op > OP_GROUP_OPEN && op < OP_GROUP_CLOSE) ||
-           (op > OP_GROUP_CLOSE && op < OP_GROUP_CLOSE + NSUBEXP);
-}
-
 // What a one-character node can match.
 Bits regcharset(const char* p) {
     Bits b{};
-    switch (regop(p)) {
-    case OP_LITERAL:
-        b.add(static_cast<unsigned char>(*regopnd(p)));
-        break;
-    case OP_ANY_CHAR:
-        for (unsigned c = 1; c < 256; c++) b.add(c);
-        break;
-    case OP_IN_SET:
-        for (const char* m = regopnd(p); *m != '\0'; m++) b.add(static_cast<unsigned char>(*m));
-        break;
-    case OP_NOT_IN_SET:
-        for (unsigned c = 1; c < 256; c++) {
-            if (std::strchr(regopnd(p), static_cast<int>(c)) == nullptr) b.add(c);
-        }
-        break;
-    default:
-        break;
+    for (unsigned c = 1; c < 256; c++) {
+        if (regtakes(p, static_cast<char>(c))) b.add(c);
     }
     return b;
 }
@@ -57,10 +38,12 @@ struct Analysis {
     std::unique_ptr<int[]> offsets;    // node number -> program offset
     std::unique_ptr<int[]> number;     // program offset -> node number, or -1
     std::unique_ptr<Bits[]> first[2];  // [1]: ^ lets everything through; [0]: ^ fails
+    std::unique_ptr<Bits[]> takes;     // per one-character node: what it matches, made once
 
     const Bits* at(int variant, const char* p) const {
         return p == nullptr ? nullptr : &first[variant][number[p - prog]];
     }
+    const Bits& charset(const char* p) const { return takes[number[p - prog]]; }
 
     bool enumerate() {
         offsets.reset(new (std::nothrow) int[len]);
@@ -71,17 +54,17 @@ struct Analysis {
             number[at] = nodes;
             offsets[nodes++] = static_cast<int>(at);
             int op = regop(prog + at);
-            if (op > OP_GROUP_OPEN && op < OP_GROUP_CLOSE && op - OP_GROUP_OPEN > groups) {
-                groups = op - OP_GROUP_OPEN;
-            }
+            groups = std::max(groups, reggroupopened(op));
             at += NODE_HEADER;
-            if (op == OP_LITERAL || op == OP_IN_SET || op == OP_NOT_IN_SET) {
-                at += std::strlen(prog + at) + 1;
-            }
+            if (reghasstring(op)) at += std::strlen(prog + at) + 1;
         }
-        for (auto& f : first) {
-            f.reset(new (std::nothrow) Bits[static_cast<std::size_t>(nodes)]());
-            if (!f) return false;
+        for (auto* f : {&first[0], &first[1], &takes}) {
+            f->reset(new (std::nothrow) Bits[static_cast<std::size_t>(nodes)]());
+            if (!*f) return false;
+        }
+        for (int i = 0; i < nodes; i++) {
+            const char* p = prog + offsets[i];
+            if (isonecharop(regop(p))) takes[i] = regcharset(p);
         }
         return true;
     }
@@ -106,17 +89,17 @@ struct Analysis {
             if (next != nullptr && regop(next) == OP_CHOICE) b.merge(*after);
             break;
         case OP_ZERO_OR_MORE:
-            b = regcharset(regopnd(p));
+            b = charset(regopnd(p));
             if (after != nullptr) b.merge(*after);
             break;
         case OP_ONE_OR_MORE:
-            b = regcharset(regopnd(p));
+            b = charset(regopnd(p));
             break;
         case OP_LITERAL:
         case OP_ANY_CHAR:
         case OP_IN_SET:
         case OP_NOT_IN_SET:
-            b = regcharset(p);
+            b = charset(p);
             break;
         default:  // empty nodes and group boundaries
             if (after != nullptr) b = *after;
@@ -152,7 +135,7 @@ struct Analysis {
                 if (next != nullptr && regop(next) == OP_CHOICE) return 0;
                 p = regopnd(p);
             } else if (op == OP_EMPTY || op == OP_LOOP_BACK || op == OP_TEXT_START ||
-                       op == OP_TEXT_END || isgroupnode(op)) {
+                       op == OP_TEXT_END || isgroupop(op)) {
                 p = regnextnode(p);
             } else {
                 return 0;
@@ -261,7 +244,7 @@ void regfillnodes(RegSide* side, const Analysis& a, const std::unique_ptr<bool[]
         const char* p = a.prog + a.offsets[i];
         if (!hasnodeinfo(regop(p))) continue;
         bool choice = regop(p) == OP_CHOICE;
-        info[k].first = choice ? *a.at(1, regopnd(p)) : regcharset(p);
+        info[k].first = choice ? *a.at(1, regopnd(p)) : a.charset(p);
         info[k].table = -1;
         info[k].literal = choice ? a.entryliteral(regopnd(p)) : 0;
         std::size_t n;

@@ -340,37 +340,27 @@ bool regpass(const char* exp, char* code, int* flagp) {
     return reg(0, flagp) != nullptr;
 }
 
-// regmust: the longest literal standing directly in the only alternative;
-// of equal lengths the later one, which the >= gives.
-void regfindmust(regexp* r, char* first) {
-    char* longest = nullptr;
-    std::size_t len = 0;
-    for (char* scan = first; scan != nullptr; scan = regnext(scan)) {
-        if (regop(scan) != OP_LITERAL) continue;
-        std::size_t l = std::strlen(regopnd(scan));
-        if (l >= len) {
-            longest = regopnd(scan);
-            len = l;
-        }
-    }
-    r->regmust = longest;
-    r->regmlen = static_cast<int>(len);
-}
-
+// The hints of a program with one alternative at its top level: the
+// character it must begin with, whether it is anchored, and, where it begins
+// with an optional piece (so that regstart says nothing), the literal every
+// match holds.
 void regsethints(regexp* r, int flags) {
     r->regstart = 0;
     r->reganch = 0;
     r->regmust = nullptr;
     r->regmlen = 0;
-    char* next = regnext(r->program + 1);
-    if (next == nullptr || regop(next) != OP_MATCHED) return;
-    char* first = regopnd(r->program + 1);
+    const char* first = regsolebranch(r->program);
+    if (first == nullptr) return;
     if (regop(first) == OP_LITERAL) {
         r->regstart = *regopnd(first);
     } else if (regop(first) == OP_TEXT_START) {
         r->reganch++;
     }
-    if (flags & FLAG_OPTIONAL_START) regfindmust(r, first);
+    if (!(flags & FLAG_OPTIONAL_START)) return;
+    if (std::size_t must = regrequiredliteral(r->program)) {
+        r->regmust = r->program + must;
+        r->regmlen = static_cast<int>(std::strlen(r->regmust));
+    }
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The automaton behind the yes/no question; see regdfa.h. Its threads, byte
 // classes and states are worked out from the program alone, so only sound
-// programs (compiled here, equal to their copy) are given one.
+// programs (compiled here, equal to their copy) are given one; a program of
+// one literal needs none (PLAN_LITERAL), and one whose nodes the automaton
+// does not take is left to the backtracker.
 #include <algorithm>
 #include <bit>
 #include <cstdint>
@@ -11,8 +13,6 @@
 #include "engine/regdfa.h"
 
 using namespace regengine;
-
-RegDfaCounts regengine::dfacounts{};
 
 namespace {
 
@@ -33,24 +33,6 @@ enum ThreadKind : unsigned char {
     KIND_END,        // a $: holds only at the end of the text
 };
 
-// ---- Kept from call to call -------------------------------------------------
-
-// The working sets of one state's construction, sized for the longest
-// program seen (at most MAX_PROGRAM bytes each, per byte of the program):
-// a stamp per byte for what this construction has seen, the nodes still to
-// visit, and the threads found.
-struct Scratch {
-    std::uint32_t* stamp = nullptr;
-    std::uint16_t* todo = nullptr;
-    std::uint16_t* out = nullptr;
-    std::size_t cap = 0;
-    std::uint32_t now = 0;
-};
-
-Scratch scratch;
-std::size_t totalbytes = 0;       // everything every automaton holds
-std::size_t blockbytestotal = 0;  // their blocks of states alone
-
 // ---- Reading the program ----------------------------------------------------
 
 std::size_t nextoffset(const char* prog, std::size_t at) {
@@ -58,37 +40,21 @@ std::size_t nextoffset(const char* prog, std::size_t at) {
     return n == nullptr ? 0 : static_cast<std::size_t>(n - prog);
 }
 
-bool isgroup(int op) {
-    return (op > OP_GROUP_OPEN && op < OP_GROUP_CLOSE) || (op > OP_GROUP_CLOSE && op < OP_GROUP_CLOSE + NSUBEXP);
-}
-
-bool isonechar(int op) { return op == OP_LITERAL || op == OP_ANY_CHAR || op == OP_IN_SET || op == OP_NOT_IN_SET; }
-
-// Whether the one-character node at `node` takes `c` (never the text's 0).
-bool takes(const char* node, unsigned char c) {
-    const char* opnd = regopnd(node);
-    switch (regop(node)) {
-    case OP_LITERAL: return static_cast<unsigned char>(*opnd) == c;
-    case OP_ANY_CHAR: return true;
-    case OP_IN_SET: return std::strchr(opnd, c) != nullptr;
-    case OP_NOT_IN_SET: return std::strchr(opnd, c) == nullptr;
-    default: return false;
-    }
-}
-
-bool threadtakes(const regdfa* d, const char* prog, std::size_t t, unsigned char c) {
+// Whether thread `t` takes `c`, a character other than the text's 0.
+bool threadtakes(const regdfa* d, const char* prog, std::size_t t, char c) {
     switch (d->kind[t]) {
     case KIND_CHAR:
-    case KIND_LAST_CHAR: return static_cast<unsigned char>(prog[t]) == c;
+    case KIND_LAST_CHAR: return prog[t] == c;
     case KIND_SINGLE:
-    case KIND_LOOP: return takes(prog + t, c);
-    case KIND_PLUS: return takes(prog + t + NODE_HEADER, c);
+    case KIND_LOOP: return regtakes(prog + t, c);
+    case KIND_PLUS: return regtakes(prog + t + NODE_HEADER, c);
     default: return false;
     }
 }
 
-// A link that leaves the program, or a node other than the end without one,
-// is damage the walk would report; such programs get no automaton.
+// A link that leaves the program, or a node other than the end without one:
+// damage, which no program compiled here has, but which would lead the
+// automaton out of the program; such programs get none.
 bool soundlink(const char* prog, std::size_t plen, std::size_t at) {
     unsigned offset = regoffset(prog + at);
     if (offset == 0) return regop(prog + at) == OP_MATCHED;
@@ -96,60 +62,32 @@ bool soundlink(const char* prog, std::size_t plen, std::size_t at) {
     return at + offset + NODE_HEADER <= plen;
 }
 
-// The threads of one node at `at`, or false for a node the automaton does
-// not take; moves `at` past the node.
+// Marks the threads of the node at `at` (a repeat's operand when `operand`)
+// and moves `at` past the node; false for a node the automaton does not
+// take: damaged, or of no known opcode.
 bool markthreads(regdfa* d, const char* prog, std::size_t& at, bool operand) {
     int op = regop(prog + at);
     std::size_t node = at;
     at += NODE_HEADER;
+    if (reghasstring(op)) at += std::strlen(prog + at) + 1;
     if (operand) {
         d->kind[node] = KIND_LOOP;
-        if (op != OP_ANY_CHAR) at += std::strlen(prog + at) + 1;
-        return isonechar(op) && (op != OP_LITERAL || prog[node + NODE_HEADER] != '\0');
+        return isonecharop(op) && (op != OP_LITERAL || prog[node + NODE_HEADER] != '\0');
     }
     if (!soundlink(prog, d->plen, node)) return false;
     d->follow[node] = static_cast<std::uint16_t>(nextoffset(prog, node));
     if (op == OP_LITERAL) {
-        std::size_t n = std::strlen(prog + at);
+        std::size_t first = node + NODE_HEADER, n = at - 1 - first;
         if (n == 0) return false;
-        for (std::size_t i = 0; i < n; i++) d->kind[at + i] = i + 1 < n ? KIND_CHAR : KIND_LAST_CHAR;
-        d->follow[at + n - 1] = d->follow[node];
-        at += n + 1;
+        for (std::size_t i = 0; i < n; i++) d->kind[first + i] = i + 1 < n ? KIND_CHAR : KIND_LAST_CHAR;
+        d->follow[first + n - 1] = d->follow[node];
         return true;
     }
-    if (op == OP_IN_SET || op == OP_NOT_IN_SET) at += std::strlen(prog + at) + 1;
-    if (op == OP_ANY_CHAR || op == OP_IN_SET || op == OP_NOT_IN_SET) d->kind[node] = KIND_SINGLE;
+    if (isonecharop(op)) d->kind[node] = KIND_SINGLE;
     if (op == OP_ONE_OR_MORE) d->kind[node] = KIND_PLUS;
     if (op == OP_TEXT_END) d->kind[node] = KIND_END;
-    if (op == OP_CHOICE || op == OP_ZERO_OR_MORE || op == OP_ONE_OR_MORE || isgroup(op)) d->pushers++;
-    return op <= OP_ONE_OR_MORE || isgroup(op);
-}
-
-// The offset of the operand of a program that is one literal run and
-// nothing else (a choice, the literal, the end), or 0.
-std::size_t literalrun(const char* prog) {
-    if (regop(prog + 1) != OP_CHOICE || regop(prog + 1 + NODE_HEADER) != OP_LITERAL) return 0;
-    const char* end = regnextnode(prog + 1);
-    if (end == nullptr || regop(end) != OP_MATCHED || regnextnode(prog + 1 + NODE_HEADER) != end) return 0;
-    return 1 + 2 * NODE_HEADER;
-}
-
-// The offset of the longest literal that stands in the sequence of the
-// program's only alternative, which every match passes through (as the
-// compiler's regmust, for every program), or 0.
-std::size_t requiredliteral(const char* prog) {
-    const char* next = regnextnode(prog + 1);
-    if (next == nullptr || regop(next) != OP_MATCHED) return 0;
-    std::size_t best = 0, bestlen = 0;
-    for (const char* p = regopnd(prog + 1); p != nullptr; p = regnextnode(p)) {
-        if (regop(p) != OP_LITERAL) continue;
-        std::size_t len = std::strlen(regopnd(p));
-        if (len > bestlen) {
-            best = static_cast<std::size_t>(regopnd(p) - prog);
-            bestlen = len;
-        }
-    }
-    return best;
+    if (op == OP_CHOICE || op == OP_ZERO_OR_MORE || op == OP_ONE_OR_MORE || isgroupop(op)) d->pushers++;
+    return op <= OP_ONE_OR_MORE || isgroupop(op);
 }
 
 bool markprogram(regdfa* d, const char* prog) {
@@ -170,11 +108,11 @@ bool markprogram(regdfa* d, const char* prog) {
 
 // Splits every class by membership in what the node at `node` takes.
 void refine(regdfa* d, const char* node) {
-    int newclass[512];
+    int newclass[2 * 256];  // by key: an old class (at most 256), and whether the node takes the byte
     std::fill(std::begin(newclass), std::end(newclass), -1);
     int n = 0;
     for (unsigned c = 0; c < 256; c++) {
-        int key = d->classof[c] * 2 + (c != 0 && takes(node, static_cast<unsigned char>(c)));
+        int key = d->classof[c] * 2 + regtakes(node, static_cast<char>(c));
         if (newclass[key] < 0) newclass[key] = n++;
         d->classof[c] = static_cast<unsigned char>(newclass[key]);
     }
@@ -222,16 +160,16 @@ std::size_t fixedbytes(std::size_t plen) { return plen * (1 + sizeof(std::uint16
 
 // Whether `d` may hold `bytes` in its blocks, within its own cap and, with
 // everything else all automata hold, the total one.
-bool allowed(const regdfa* d, std::size_t bytes) {
-    return bytes <= hooks.regdfalimit && totalbytes - d->bytes + bytes <= DFA_TOTAL_LIMIT;
+bool allowed(const EngineState& e, const regdfa* d, std::size_t bytes) {
+    return bytes <= e.hooks.regdfalimit && e.dfa.totalbytes - d->bytes + bytes <= DFA_TOTAL_LIMIT;
 }
 
-void account(regdfa* d, std::size_t bytes) {
-    totalbytes = totalbytes - d->bytes + bytes;
-    blockbytestotal = blockbytestotal - d->bytes + bytes;
+void account(DfaShared& pool, regdfa* d, std::size_t bytes) {
+    pool.totalbytes = pool.totalbytes - d->bytes + bytes;
+    pool.blockbytestotal = pool.blockbytestotal - d->bytes + bytes;
     d->bytes = bytes;
-    dfacounts.peak = std::max(dfacounts.peak, blockbytestotal);
-    dfacounts.held = totalbytes;
+    pool.counts.peak = std::max(pool.counts.peak, pool.blockbytestotal);
+    pool.counts.held = pool.totalbytes;
 }
 
 std::uint32_t hashof(const std::uint16_t* set, std::size_t len) {
@@ -247,7 +185,7 @@ void placeslot(regdfa* d, std::uint32_t hash, std::size_t state) {
 }
 
 // Moves the states into a block for `states` states; false when it cannot be had.
-bool regrowstates(regdfa* d, std::size_t states) {
+bool regrowstates(DfaShared& pool, regdfa* d, std::size_t states) {
     std::size_t rowbytes = static_cast<std::size_t>(d->classes) * sizeof(std::int32_t);
     std::size_t size = blockbytes(d, states);
     char* block = static_cast<char*>(std::malloc(size));
@@ -269,14 +207,14 @@ bool regrowstates(regdfa* d, std::size_t states) {
     d->slotcap = slotsfor(states);
     std::memset(slots, 0, d->slotcap * sizeof(std::uint32_t));
     for (std::size_t i = 0; i < d->nstates; i++) placeslot(d, recs[i].hash, i);
-    account(d, before + size);
+    account(pool, d, before + size);
     return true;
 }
 
-bool regrowsets(regdfa* d, std::size_t entries) {
+bool regrowsets(DfaShared& pool, regdfa* d, std::size_t entries) {
     auto* sets = static_cast<std::uint16_t*>(std::realloc(d->sets, entries * sizeof(std::uint16_t)));
     if (sets == nullptr) return false;
-    account(d, d->bytes - d->setcap * sizeof(std::uint16_t) + entries * sizeof(std::uint16_t));
+    account(pool, d, d->bytes - d->setcap * sizeof(std::uint16_t) + entries * sizeof(std::uint16_t));
     d->sets = sets;
     d->setcap = entries;
     return true;
@@ -284,7 +222,7 @@ bool regrowsets(regdfa* d, std::size_t entries) {
 
 // Room for one more state of `len` threads: a doubling where the caps allow
 // it, else just enough; false when neither can be had.
-bool regmakeroom(regdfa* d, std::size_t len) {
+bool regmakeroom(EngineState& e, regdfa* d, std::size_t len) {
     if (d->nstates < d->statecap && d->setused + len <= d->setcap) return true;
     std::size_t needstates = std::max(d->statecap, d->nstates + 1);
     std::size_t needsets = std::max(d->setcap, d->setused + len);
@@ -293,25 +231,25 @@ bool regmakeroom(regdfa* d, std::size_t len) {
     const std::size_t steps[2][2] = {{wantstates, wantsets}, {needstates, needsets}};
     for (const auto& step : steps) {
         std::size_t bytes = blockbytes(d, step[0]) + step[1] * sizeof(std::uint16_t);
-        if (!allowed(d, bytes)) continue;
-        if (step[0] != d->statecap && !regrowstates(d, step[0])) return false;
-        if (step[1] != d->setcap && !regrowsets(d, step[1])) return false;
+        if (!allowed(e, d, bytes)) continue;
+        if (step[0] != d->statecap && !regrowstates(e.dfa, d, step[0])) return false;
+        if (step[1] != d->setcap && !regrowsets(e.dfa, d, step[1])) return false;
         return true;
     }
     return false;
 }
 
-void regflush(regdfa* d) {
+void regflush(EngineState& e, regdfa* d) {
     d->nstates = 0;
     d->setused = 0;
     d->initial = TRANS_UNKNOWN;
     if (d->slots != nullptr) std::memset(d->slots, 0, d->slotcap * sizeof(std::uint32_t));
-    d->epoch = hooks.regdfaepoch;
-    dfacounts.flushes++;
+    d->epoch = e.hooks.regdfaepoch;
+    e.dfa.counts.flushes++;
 }
 
 // Gives back both blocks, as after a change of the caps.
-void regrelease(regdfa* d) {
+void regrelease(DfaShared& pool, regdfa* d) {
     std::free(d->block);
     std::free(d->sets);
     d->block = nullptr;
@@ -320,13 +258,14 @@ void regrelease(regdfa* d) {
     d->states = nullptr;
     d->slots = nullptr;
     d->statecap = d->slotcap = d->setcap = 0;
-    account(d, 0);
+    account(pool, d, 0);
 }
 
 // ---- Building states --------------------------------------------------------
 
 // The construction of one state: its threads collect in scratch.out.
 struct Builder {
+    DfaScratch& scratch;
     const regdfa* d;
     const char* prog;
     std::size_t nout = 0;
@@ -406,14 +345,14 @@ struct Builder {
     }
 };
 
-void regnewstamp() {
+void regnewstamp(DfaScratch& scratch) {
     if (++scratch.now == 0) {  // the stamps have come round: clear them all
         std::memset(scratch.stamp, 0, scratch.cap * sizeof(std::uint32_t));
         scratch.now = 1;
     }
 }
 
-bool regscratchfor(std::size_t plen) {
+bool regscratchfor(DfaScratch& scratch, std::size_t plen) {
     if (plen <= scratch.cap) return true;
     auto* stamp = static_cast<std::uint32_t*>(std::calloc(plen, sizeof(std::uint32_t)));
     auto* todo = static_cast<std::uint16_t*>(std::malloc(plen * sizeof(std::uint16_t)));
@@ -427,15 +366,15 @@ bool regscratchfor(std::size_t plen) {
     std::free(scratch.stamp);
     std::free(scratch.todo);
     std::free(scratch.out);
-    scratch = Scratch{stamp, todo, out, plen, 0};
+    scratch = DfaScratch{stamp, todo, out, plen, 0};
     return true;
 }
 
 // The row of the state whose threads are scratch.out[0..len), made if it
 // is new; TRANS_UNKNOWN when it cannot be held even after a flush, which
 // sets `flushed`.
-std::int32_t regstaterow(regdfa* d, std::size_t len, bool& flushed) {
-    std::uint16_t* set = scratch.out;
+std::int32_t regstaterow(EngineState& e, regdfa* d, std::size_t len, bool& flushed) {
+    std::uint16_t* set = e.dfa.scratch.out;
     std::sort(set, set + len);
     std::uint32_t hash = hashof(set, len);
     if (d->slotcap > 0) {
@@ -446,10 +385,10 @@ std::int32_t regstaterow(regdfa* d, std::size_t len, bool& flushed) {
             }
         }
     }
-    if (!regmakeroom(d, len)) {
-        regflush(d);
+    if (!regmakeroom(e, d, len)) {
+        regflush(e, d);
         flushed = true;
-        if (!regmakeroom(d, len)) return TRANS_UNKNOWN;
+        if (!regmakeroom(e, d, len)) return TRANS_UNKNOWN;
     }
     std::size_t index = d->nstates++;
     d->states[index] = StateRec{static_cast<std::uint32_t>(d->setused), static_cast<std::uint32_t>(len), hash};
@@ -458,23 +397,24 @@ std::int32_t regstaterow(regdfa* d, std::size_t len, bool& flushed) {
     std::int32_t* row = d->trans + index * static_cast<std::size_t>(d->classes);
     std::fill(row, row + d->classes, TRANS_UNKNOWN);
     placeslot(d, hash, index);
-    dfacounts.states++;
+    e.dfa.counts.states++;
     return static_cast<std::int32_t>(index * static_cast<std::size_t>(d->classes));
 }
 
-std::int32_t regmakeinitial(regdfa* d, const char* prog) {
-    regnewstamp();
-    Builder b{d, prog};
+std::int32_t regmakeinitial(EngineState& e, regdfa* d, const char* prog) {
+    regnewstamp(e.dfa.scratch);
+    Builder b{e.dfa.scratch, d, prog};
     b.addthread(0);
     b.visit(1, true, false);
     bool flushed = false;
-    return b.accept ? TRANS_YES : regstaterow(d, b.nout, flushed);
+    return b.accept ? TRANS_YES : regstaterow(e, d, b.nout, flushed);
 }
 
 // The entry of a state for the text's 0: whether one of its $ threads
 // completes there (with ^ holding in the state at the start of the text).
-std::int32_t regendentry(const regdfa* d, const char* prog, const std::uint16_t* set, std::size_t len) {
-    Builder b{d, prog};
+std::int32_t regendentry(DfaScratch& scratch, const regdfa* d, const char* prog, const std::uint16_t* set,
+                         std::size_t len) {
+    Builder b{scratch, d, prog};
     bool bol = len > 0 && set[0] == 0;
     for (std::size_t i = 0; i < len && !b.accept; i++) {
         if (d->kind[set[i]] == KIND_END) b.visit(d->follow[set[i]], bol, true);
@@ -485,37 +425,37 @@ std::int32_t regendentry(const regdfa* d, const char* prog, const std::uint16_t*
 // The state after a character of class `k`: the threads that take it move
 // on, and a new attempt starts after it. Its row, or a TRANS_ code; sets
 // `flushed` when making it flushed the automaton.
-std::int32_t regcharentry(regdfa* d, const char* prog, const std::uint16_t* set, std::size_t len, int k,
-                          bool& flushed) {
-    Builder b{d, prog};
-    unsigned char c = firstofclass(d, k);
+std::int32_t regcharentry(EngineState& e, regdfa* d, const char* prog, const std::uint16_t* set, std::size_t len,
+                          int k, bool& flushed) {
+    Builder b{e.dfa.scratch, d, prog};
+    char c = static_cast<char>(firstofclass(d, k));
     for (std::size_t i = 0; i < len && !b.accept; i++) {
         if (threadtakes(d, prog, set[i], c)) b.advance(set[i]);
     }
     if (!b.accept) b.visit(1, false, false);
     if (b.accept) return TRANS_YES;
     if (b.nout == 0) return TRANS_NO;
-    return regstaterow(d, b.nout, flushed);
+    return regstaterow(e, d, b.nout, flushed);
 }
 
 // The entry of state `row` for class `k`, worked out and kept. After a
 // flush the row is gone, and only the new state stands.
-std::int32_t regmaketransition(regdfa* d, const char* prog, std::int32_t row, int k) {
+std::int32_t regmaketransition(EngineState& e, regdfa* d, const char* prog, std::int32_t row, int k) {
     const StateRec rec = d->states[static_cast<std::size_t>(row) / static_cast<std::size_t>(d->classes)];
     const std::uint16_t* set = d->sets + rec.set;
-    regnewstamp();
+    regnewstamp(e.dfa.scratch);
     bool flushed = false;
-    std::int32_t to = k == d->classof[0] ? regendentry(d, prog, set, rec.len)
-                                         : regcharentry(d, prog, set, rec.len, k, flushed);
+    std::int32_t to = k == d->classof[0] ? regendentry(e.dfa.scratch, d, prog, set, rec.len)
+                                         : regcharentry(e, d, prog, set, rec.len, k, flushed);
     if (!flushed) d->trans[row + k] = to;
     return to;
 }
 
 // Works out the threads and byte classes of a program the automaton takes;
 // false, with nothing kept, for any other.
-bool regprepare(regdfa* d, const char* prog) {
+bool regprepare(DfaShared& pool, regdfa* d, const char* prog) {
     std::size_t fixed = fixedbytes(d->plen);
-    if (totalbytes + fixed > DFA_TOTAL_LIMIT || !regscratchfor(d->plen)) return false;
+    if (pool.totalbytes + fixed > DFA_TOTAL_LIMIT || !regscratchfor(pool.scratch, d->plen)) return false;
     // One block: follow first, where malloc's alignment suits it, then kind.
     d->follow = static_cast<std::uint16_t*>(std::calloc(fixed, 1));
     if (d->follow == nullptr) return false;
@@ -527,15 +467,16 @@ bool regprepare(regdfa* d, const char* prog) {
         return false;
     }
     makeclasses(d, prog);
-    totalbytes += fixed;
-    dfacounts.held = totalbytes;
+    pool.totalbytes += fixed;
+    pool.counts.held = pool.totalbytes;
     return true;
 }
 
-// The literal the plan searches for: the last character other than a blank
-// is the one looked for.
+// The literal the plan searches for (see hasliteral in regtest.cpp), and the
+// place in it of the character the search looks for: its last one other
+// than a blank.
 void regkeepliteral(regdfa* d, const char* prog) {
-    std::size_t lit = requiredliteral(prog);
+    std::size_t lit = regrequiredliteral(prog);
     if (lit == 0) return;
     d->literal = lit;
     d->literallen = std::strlen(prog + lit);
@@ -545,17 +486,17 @@ void regkeepliteral(regdfa* d, const char* prog) {
 
 }  // namespace
 
-regdfa* regengine::regdfamake(const regexp* prog, bool trusted) {
+regdfa* regengine::regdfamake(EngineState& engine, const regexp* prog, bool trusted) {
     auto* d = static_cast<regdfa*>(std::calloc(1, sizeof(regdfa)));
     if (d == nullptr) return nullptr;
     d->plen = prog->regplen;
     d->plan = trusted ? PLAN_BACKTRACK : PLAN_REGEXEC;
     d->initial = TRANS_UNKNOWN;
-    d->epoch = hooks.regdfaepoch;
+    d->epoch = engine.hooks.regdfaepoch;
     if (!trusted) return d;
-    if (literalrun(prog->program) != 0) {
+    if (regsoleliteral(prog->program) != 0) {
         d->plan = PLAN_LITERAL;
-    } else if (regprepare(d, prog->program)) {
+    } else if (regprepare(engine.dfa, d, prog->program)) {
         d->plan = PLAN_AUTOMATON;
     } else {
         return d;
@@ -564,36 +505,38 @@ regdfa* regengine::regdfamake(const regexp* prog, bool trusted) {
     return d;
 }
 
-void regengine::regdfarenew(regdfa* dfa) {
-    regrelease(dfa);
-    regflush(dfa);
+void regengine::regdfarenew(EngineState& engine, regdfa* dfa) {
+    regrelease(engine.dfa, dfa);
+    regflush(engine, dfa);
 }
 
-std::int32_t regengine::regdfastart(regdfa* dfa, const regexp* prog) {
-    return dfa->initial = regmakeinitial(dfa, prog->program);
+std::int32_t regengine::regdfastart(EngineState& engine, regdfa* dfa, const regexp* prog) {
+    return dfa->initial = regmakeinitial(engine, dfa, prog->program);
 }
 
-std::int32_t regengine::regdfastep(regdfa* dfa, const regexp* prog, std::int32_t row, int k) {
-    return regmaketransition(dfa, prog->program, row, k);
+std::int32_t regengine::regdfastep(EngineState& engine, regdfa* dfa, const regexp* prog, std::int32_t row, int k) {
+    return regmaketransition(engine, dfa, prog->program, row, k);
 }
 
 void regdfafree(regdfa* dfa) {
     if (dfa == nullptr) return;
-    regrelease(dfa);
+    DfaShared& pool = regenginestate().dfa;
+    regrelease(pool, dfa);
     if (dfa->follow != nullptr) {
-        totalbytes -= fixedbytes(dfa->plen);
-        dfacounts.held = totalbytes;
+        pool.totalbytes -= fixedbytes(dfa->plen);
+        pool.counts.held = pool.totalbytes;
     }
     std::free(dfa->follow);
     std::free(dfa);
 }
 
 void regsetdfa(std::size_t bytes) {
-    hooks.regdfalimit = bytes == 0 ? DFA_PROGRAM_LIMIT : bytes;
-    hooks.regdfaepoch++;
-    dfacounts = RegDfaCounts{};
-    dfacounts.peak = blockbytestotal;
-    dfacounts.held = totalbytes;
+    EngineState& engine = regenginestate();
+    engine.hooks.regdfalimit = bytes == 0 ? DFA_PROGRAM_LIMIT : bytes;
+    engine.hooks.regdfaepoch++;
+    engine.dfa.counts = RegDfaCounts{};
+    engine.dfa.counts.peak = engine.dfa.blockbytestotal;
+    engine.dfa.counts.held = engine.dfa.totalbytes;
 }
 
-RegDfaCounts regdfacounts() { return dfacounts; }
+RegDfaCounts regdfacounts() { return regenginestate().dfa.counts; }

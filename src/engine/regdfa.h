@@ -5,8 +5,8 @@
 // question itself, and when the automaton may answer it, is in regtest.cpp.
 //
 // A thread of the program is a place where a match waits for its next
-// character: one character of a literal, a one-character node, a repeat
-// (before its first round, or in its loop), or a $ waiting for the end of the
+// character: one character of a literal, a one-character node, a repeat's
+// loop, a + repeat before its first round, or a $ waiting for the end of the
 // text. A state of the automaton is the set of threads alive after some
 // prefix of the text, with the threads of a new attempt at the position
 // reached added ("matches anywhere"); its transitions are by byte class,
@@ -15,11 +15,13 @@
 // yes at once; one without threads answers no. The text's 0 is a class of
 // its own, on which a state answers whether one of its $ threads completes.
 //
-// The states live in one block per program (regdfa), grown on demand up to
-// its cap and, together with every other program's, up to a total cap. When
-// neither allows the next state the block is flushed and the automaton goes
-// on building from the state at hand; only a single state too large for the
-// whole budget makes it give up on the question.
+// Each program's automaton (regdfa) keeps its states in two blocks, one of
+// transitions, records and hash slots and one of thread sets, grown on
+// demand up to its cap and, together with every other program's, up to a
+// total cap. When neither cap allows the next state the automaton is
+// flushed and goes on from the state it was making; only a single state too
+// large for the caps makes it give up on the question. A program first met
+// with the total cap reached gets no automaton at all.
 #ifndef ORVEK_REGDFA_H
 #define ORVEK_REGDFA_H
 
@@ -66,8 +68,8 @@ struct regdfa {
     std::size_t stackcap;   // the stack cap that `longest` was worked out for (0: none yet)
     std::size_t longest;    // the longest text the backtracker's stack is sure to hold
     bool shallow;           // false: not even the empty text
-    std::size_t literal;    // a literal every match holds (PLAN_LITERAL: the whole
-                            // program): its offset in the program, or 0,
+    std::size_t literal;    // regrequiredliteral (PLAN_LITERAL: the whole program):
+                            // its offset in the program, or 0,
     std::size_t literallen; // its length,
     std::size_t pivot;      // and the place of the character searched for
     int classes;
@@ -90,15 +92,15 @@ namespace regengine {
 /// Makes the automaton of the program of `prog`, nothing built yet, and
 /// settles its plan; null when memory is short. `trusted`: the program
 /// equals its copy.
-regdfa* regdfamake(const regexp* prog, bool trusted);
+regdfa* regdfamake(EngineState& engine, const regexp* prog, bool trusted);
 /// Flushes `dfa` and gives back its blocks, after a change of the caps.
-void regdfarenew(regdfa* dfa);
+void regdfarenew(EngineState& engine, regdfa* dfa);
 /// The row of the state at the start of the text, made and kept, or a
 /// TRANS_ code.
-std::int32_t regdfastart(regdfa* dfa, const regexp* prog);
+std::int32_t regdfastart(EngineState& engine, regdfa* dfa, const regexp* prog);
 /// The entry of state `row` for class `k`, made and kept, or a TRANS_ code
 /// (TRANS_UNKNOWN: the state reached cannot be held).
-std::int32_t regdfastep(regdfa* dfa, const regexp* prog, std::int32_t row, int k);
+std::int32_t regdfastep(EngineState& engine, regdfa* dfa, const regexp* prog, std::int32_t row, int k);
 
 /// Whether the program of `prog`, whose automaton `dfa` is (PLAN_AUTOMATON),
 /// matches anywhere in `string`. `*stop` is set to where the reading
@@ -110,17 +112,22 @@ std::int32_t regdfastep(regdfa* dfa, const regexp* prog, std::int32_t row, int k
 /// in advance and the reads of the characters after it overlap, so such a
 /// run ([^ ]+ in a name, the text between two flags) is read in a loop of
 /// its own.
-inline DfaVerdict regdfarun(regdfa* dfa, const regexp* prog, const char* string, const char** stop) {
-    if (dfa->epoch != hooks.regdfaepoch) regdfarenew(dfa);
+inline DfaVerdict regdfarun(EngineState& engine, regdfa* dfa, const regexp* prog, const char* string,
+                            const char** stop) {
+    if (dfa->epoch != engine.hooks.regdfaepoch) regdfarenew(engine, dfa);
     auto s = reinterpret_cast<const unsigned char*>(string);
     const unsigned char* classof = dfa->classof;
     std::int32_t row = dfa->initial;
-    if (row == TRANS_UNKNOWN) row = regdfastart(dfa, prog);
+    if (row == TRANS_UNKNOWN) row = regdfastart(engine, dfa, prog);
+    const std::int32_t* trans = dfa->trans;
     while (row >= 0) {
-        const std::int32_t* here = dfa->trans + row;
+        const std::int32_t* here = trans + row;
         std::int32_t next = here[classof[*s]];
         while (next == row) next = here[classof[*++s]];
-        if (next == TRANS_UNKNOWN) next = regdfastep(dfa, prog, row, classof[*s]);
+        if (next == TRANS_UNKNOWN) {
+            next = regdfastep(engine, dfa, prog, row, classof[*s]);
+            trans = dfa->trans;  // a new state may have moved the block
+        }
         if (next >= 0) s++;
         row = next;
     }
@@ -128,9 +135,6 @@ inline DfaVerdict regdfarun(regdfa* dfa, const regexp* prog, const char* string,
     if (row == TRANS_UNKNOWN) return DFA_UNSURE;
     return row == TRANS_YES ? DFA_YES : DFA_NO;
 }
-
-/// What the automata and the question did since the last regsetdfa.
-extern RegDfaCounts dfacounts;
 
 }  // namespace regengine
 

@@ -32,20 +32,15 @@
 
 using namespace regengine;
 
-// The one instance of each group of the matcher's state (see regmatch.h).
-MatchState regengine::match;
-KeptState regengine::kept;
-HookSettings regengine::hooks;
-
 namespace {
 
 // ---- Reports ----------------------------------------------------------------
 
 // Reports a fault met while matching; the memo is not used after it, nor
 // started.
-void regfault(const char* s) {
-    match.regmemoon = false;
-    match.regmemoleft = PTRDIFF_MAX;
+void regfault(MatchState& m, const char* s) {
+    m.regmemoon = false;
+    m.regmemoleft = PTRDIFF_MAX;
     regerror(s);
 }
 
@@ -55,10 +50,11 @@ void regfault(const char* s) {
 // boundary. The frames are kept from match to match; the stack doubles when
 // full, up to the limit, where the match is abandoned with "out of space".
 
-[[gnu::noinline]] bool reggrowstack() {
-    if (kept.regstackcap >= hooks.regstacklimit) return false;
+[[gnu::noinline]] bool reggrowstack(MatchState& m) {
+    KeptState& kept = m.kept;
+    if (kept.regstackcap >= m.hooks.regstacklimit) return false;
     std::size_t cap = kept.regstackcap == 0 ? INITIAL_STACK_FRAMES : kept.regstackcap * 2;
-    if (cap > hooks.regstacklimit) cap = hooks.regstacklimit;
+    if (cap > m.hooks.regstacklimit) cap = m.hooks.regstacklimit;
     auto* grown = static_cast<Frame*>(std::realloc(kept.regstack, cap * sizeof(Frame)));
     if (grown == nullptr) return false;
     kept.regstack = grown;
@@ -66,19 +62,19 @@ void regfault(const char* s) {
     return true;
 }
 
-[[gnu::always_inline]] inline Frame* regpush(FrameKind kind) {
-    if (match.regsp == kept.regstackcap && !reggrowstack()) {
-        regfault("out of space");
+[[gnu::always_inline]] inline Frame* regpush(MatchState& m, FrameKind kind) {
+    if (m.regsp == m.kept.regstackcap && !reggrowstack(m)) {
+        regfault(m, "out of space");
         return nullptr;
     }
-    Frame* f = &kept.regstack[match.regsp++];
+    Frame* f = &m.kept.regstack[m.regsp++];
     f->kind = kind;
-    f->pos = match.reginput;
+    f->pos = m.reginput;
     return f;
 }
 
-bool regpushgroup(FrameKind kind, int group) {
-    Frame* f = regpush(kind);
+bool regpushgroup(MatchState& m, FrameKind kind, int group) {
+    Frame* f = regpush(m, kind);
     if (f != nullptr) f->group = static_cast<unsigned char>(group);
     return f != nullptr;
 }
@@ -87,52 +83,47 @@ bool regpushgroup(FrameKind kind, int group) {
 
 // `p` if a whole node header fits inside the program at p, else null.
 template <bool Checked>
-const char* regnodeat(const char* p) {
+const char* regnodeat(const MatchState& m, const char* p) {
     if (!Checked) return p;
     if (p == nullptr) return nullptr;
-    std::size_t at = static_cast<std::size_t>(p - match.regprog);
-    return at >= 1 && at + NODE_HEADER <= match.regplen ? p : nullptr;
+    std::size_t at = static_cast<std::size_t>(p - m.regprog);
+    return at >= 1 && at + NODE_HEADER <= m.regplen ? p : nullptr;
 }
 
 template <bool Checked>
-const char* regfollow(const char* p) {
+const char* regfollow(const MatchState& m, const char* p) {
     if (!Checked) return regnextnode(p);
     unsigned offset = regoffset(p);
     if (offset == 0) return nullptr;
-    std::size_t at = static_cast<std::size_t>(p - match.regprog);
-    if (regop(p) == OP_LOOP_BACK) return offset < at ? regnodeat<true>(p - offset) : nullptr;
-    return offset < match.regplen - at ? regnodeat<true>(p + offset) : nullptr;
+    std::size_t at = static_cast<std::size_t>(p - m.regprog);
+    if (regop(p) == OP_LOOP_BACK) return offset < at ? regnodeat<true>(m, p - offset) : nullptr;
+    return offset < m.regplen - at ? regnodeat<true>(m, p + offset) : nullptr;
 }
 
 // The operand string of `p`, or null if it is not 0-terminated in the program.
 template <bool Checked>
-const char* regstring(const char* p) {
+const char* regstring(const MatchState& m, const char* p) {
     const char* s = regopnd(p);
     if (!Checked) return s;
-    std::size_t at = static_cast<std::size_t>(s - match.regprog);
-    if (at >= match.regplen) return nullptr;
-    return std::memchr(s, '\0', match.regplen - at) != nullptr ? s : nullptr;
+    std::size_t at = static_cast<std::size_t>(s - m.regprog);
+    if (at >= m.regplen) return nullptr;
+    return std::memchr(s, '\0', m.regplen - at) != nullptr ? s : nullptr;
 }
 
-bool reginset(const char* members, char c) { return std::strchr(members, c) != nullptr; }
-
-bool isgroupop(int op) {
-    return (op > OP_GROUP_OPEN && op < OP_GROUP_CLOSE) || (op > OP_GROUP_CLOSE && op < OP_GROUP_CLOSE + NSUBEXP);
-}
-
+// Fast walk only: its links need no bounds.
 bool islastchoice(const char* c) {
-    const char* next = regfollow<false>(c);
+    const char* next = regnextnode(c);
     return next == nullptr || regop(next) != OP_CHOICE;
 }
 
 // ---- Side-table lookups (fast walk) -----------------------------------------
 
-const NodeInfo& regnodeinfo(const char* c) {
-    return match.reginfos[match.regidx[c - match.regprog] - 1];
+const NodeInfo& regnodeinfo(const MatchState& m, const char* c) {
+    return m.reginfos[m.regidx[c - m.regprog] - 1];
 }
 
-bool regliteralhere(const char* lit) {
-    const char* t = match.reginput;
+bool regliteralhere(const MatchState& m, const char* lit) {
+    const char* t = m.reginput;
     for (const char* s = regopnd(lit); *s != '\0'; s++, t++) {
         if (*s != *t) return false;
     }
@@ -140,11 +131,11 @@ bool regliteralhere(const char* lit) {
 }
 
 // The first choice from `c` on in its list whose alternative may match here.
-const char* regviablechoice(const char* c) {
-    for (; c != nullptr && regop(c) == OP_CHOICE; c = regfollow<false>(c)) {
-        const NodeInfo& info = regnodeinfo(c);
-        if (info.first.has(*match.reginput) &&
-            (info.literal == 0 || regliteralhere(match.regprog + info.literal))) {
+const char* regviablechoice(const MatchState& m, const char* c) {
+    for (; c != nullptr && regop(c) == OP_CHOICE; c = regnextnode(c)) {
+        const NodeInfo& info = regnodeinfo(m, c);
+        if (info.first.has(*m.reginput) &&
+            (info.literal == 0 || regliteralhere(m, m.regprog + info.literal))) {
             return c;
         }
     }
@@ -152,9 +143,9 @@ const char* regviablechoice(const char* c) {
 }
 
 // The first candidate from `k` on whose entry literal (if any) is here.
-const Candidate* regviablecandidate(const Candidate* k, const Candidate* end) {
+const Candidate* regviablecandidate(const MatchState& m, const Candidate* k, const Candidate* end) {
     for (; k != end; k++) {
-        if (k->literal == 0 || regliteralhere(match.regprog + k->literal)) return k;
+        if (k->literal == 0 || regliteralhere(m, m.regprog + k->literal)) return k;
     }
     return end;
 }
@@ -162,12 +153,13 @@ const Candidate* regviablecandidate(const Candidate* k, const Candidate* end) {
 // ---- Repeats ----------------------------------------------------------------
 
 // Advances `scan` over the repeats of the one-character node `p`; false
-// when `p` is no such node.
+// when `p` is no such node. The fast walk reads a set's members from its
+// side table, and a . takes the rest of the text.
 template <bool Checked>
-bool regcount(const char* p, const char*& scan) {
+bool regcount(const MatchState& m, const char* p, const char*& scan) {
     int op = p == nullptr ? -1 : regop(p);
     if (!Checked && (op == OP_IN_SET || op == OP_NOT_IN_SET)) {
-        const Bits& members = regnodeinfo(p).first;
+        const Bits& members = regnodeinfo(m, p).first;
         while (members.has(*scan)) scan++;
         return true;
     }
@@ -175,37 +167,30 @@ bool regcount(const char* p, const char*& scan) {
         scan += std::strlen(scan);
         return true;
     }
-    if (op != OP_LITERAL && op != OP_IN_SET && op != OP_NOT_IN_SET) return false;
-    const char* opnd = regstring<Checked>(p);
-    if (opnd == nullptr) return false;
-    if (op == OP_LITERAL) {
-        while (*scan != '\0' && *scan == *opnd) scan++;
-    } else {
-        bool in = op == OP_IN_SET;
-        while (*scan != '\0' && reginset(opnd, *scan) == in) scan++;
-    }
+    if (!isonecharop(op) || regstring<Checked>(m, p) == nullptr) return false;
+    while (regtakes(p, *scan)) scan++;
     return true;
 }
 
 template <bool Checked>
-std::ptrdiff_t regrepeat(const char* p) {
-    const char* scan = match.reginput;
-    if (!regcount<Checked>(p, scan)) {
-        regfault("internal foulup");
+std::ptrdiff_t regrepeat(MatchState& m, const char* p) {
+    const char* scan = m.reginput;
+    if (!regcount<Checked>(m, p, scan)) {
+        regfault(m, "internal foulup");
         return 0;
     }
-    std::ptrdiff_t count = scan - match.reginput;
-    match.reginput = scan;
+    std::ptrdiff_t count = scan - m.reginput;
+    m.reginput = scan;
     return count;
 }
 
 // Moves a repeat frame to the longest run, from its count down, after which
 // the next node may match; false when none is left.
-bool regnextrun(Frame& f) {
-    if (match.regmemoon && f.node != nullptr) return regnextrunmemo(f);
+bool regnextrun(MatchState& m, Frame& f) {
+    if (m.regmemoon && f.node != nullptr) return regnextrunmemo(m, f);
     for (; f.count >= f.min; f.count--) {
-        match.reginput = f.pos + f.count;
-        if (f.nextch == '\0' || *match.reginput == f.nextch) return true;
+        m.reginput = f.pos + f.count;
+        if (f.nextch == '\0' || *m.reginput == f.nextch) return true;
     }
     return false;
 }
@@ -217,22 +202,22 @@ bool regnextrun(Frame& f) {
 enum Step { STEP_ON, STEP_FAIL, STEP_MATCH, STEP_ABANDON };
 
 template <bool Checked>
-Step regstartrepeat(const char* scan, const char* next) {
+Step regstartrepeat(MatchState& m, const char* scan, const char* next) {
     Frame f{};
     f.kind = FRAME_REPEAT;
     f.node = next;
     f.min = regop(scan) == OP_ONE_OR_MORE ? 1 : 0;
     f.nextch = '\0';
     if (next != nullptr && regop(next) == OP_LITERAL) {
-        const char* s = regstring<Checked>(next);
+        const char* s = regstring<Checked>(m, next);
         if (s != nullptr) f.nextch = *s;
     }
-    f.pos = match.reginput;
-    f.count = regrepeat<Checked>(regnodeat<Checked>(regopnd(scan)));
-    match.regmemoleft -= f.count;
-    if (!regnextrun(f)) return STEP_FAIL;
+    f.pos = m.reginput;
+    f.count = regrepeat<Checked>(m, regnodeat<Checked>(m, regopnd(scan)));
+    m.regmemoleft -= f.count;
+    if (!regnextrun(m, f)) return STEP_FAIL;
     if (f.count == f.min) return STEP_ON;  // no shorter run to fall back on
-    Frame* top = regpush(FRAME_REPEAT);
+    Frame* top = regpush(m, FRAME_REPEAT);
     if (top == nullptr) return STEP_ABANDON;
     *top = f;
     return STEP_ON;
@@ -240,28 +225,28 @@ Step regstartrepeat(const char* scan, const char* next) {
 
 // A list of alternatives in the fast walk: only those whose first
 // characters allow a match here are tried.
-Step regstartchoice(const char* scan, const char*& next) {
-    const NodeInfo& info = regnodeinfo(scan);
+Step regstartchoice(MatchState& m, const char* scan, const char*& next) {
+    const NodeInfo& info = regnodeinfo(m, scan);
     if (info.table >= 0) {
-        const std::uint32_t* b = match.regbounds + info.table;
-        const Candidate* all = match.regcands;
-        auto c = static_cast<unsigned char>(*match.reginput);
+        const std::uint32_t* b = m.regbounds + info.table;
+        const Candidate* all = m.regcands;
+        auto c = static_cast<unsigned char>(*m.reginput);
         const Candidate* end = all + b[c + 1];
-        const Candidate* k = regviablecandidate(all + b[c], end);
+        const Candidate* k = regviablecandidate(m, all + b[c], end);
         if (k == end) return STEP_FAIL;
         if (k + 1 != end) {
-            Frame* f = regpush(FRAME_TABLE);
+            Frame* f = regpush(m, FRAME_TABLE);
             if (f == nullptr) return STEP_ABANDON;
             f->cand = k;
             f->end = end;
         }
-        next = match.regprog + k->choice + NODE_HEADER;
+        next = m.regprog + k->choice + NODE_HEADER;
         return STEP_ON;
     }
-    const char* alt = regviablechoice(scan);
+    const char* alt = regviablechoice(m, scan);
     if (alt == nullptr) return STEP_FAIL;
     if (!islastchoice(alt)) {
-        Frame* f = regpush(FRAME_CHOICE);
+        Frame* f = regpush(m, FRAME_CHOICE);
         if (f == nullptr) return STEP_ABANDON;
         f->node = alt;
     }
@@ -272,60 +257,59 @@ Step regstartchoice(const char* scan, const char*& next) {
 // A list of several alternatives: sets `next` to the first one to try, with
 // a frame for the others.
 template <bool Checked>
-Step regstartlist(const char* scan, const char*& next) {
+Step regstartlist(MatchState& m, const char* scan, const char*& next) {
     if (!Checked) {
-        Step s = regstartchoice(scan, next);
+        Step s = regstartchoice(m, scan, next);
         if (s != STEP_ON) return s;
     } else {
-        Frame* f = regpush(FRAME_CHOICE);
+        Frame* f = regpush(m, FRAME_CHOICE);
         if (f == nullptr) return STEP_ABANDON;
         f->node = scan;
-        next = regnodeat<Checked>(regopnd(scan));
+        next = regnodeat<Checked>(m, regopnd(scan));
     }
-    return match.regmemoon && !regmemoenter(next) ? STEP_FAIL : STEP_ON;
+    return m.regmemoon && !regmemoenter(m, next) ? STEP_FAIL : STEP_ON;
 }
 
 // Executes the node at `scan` and moves `scan` to the node to run next.
 template <bool Checked>
-Step regstep(const char*& scan) {
+Step regstep(MatchState& m, const char*& scan) {
     if (scan == nullptr) {
-        regfault("corrupted pointers");
+        regfault(m, "corrupted pointers");
         return STEP_FAIL;
     }
-    const char* next = regfollow<Checked>(scan);
+    const char* next = regfollow<Checked>(m, scan);
     const char* opnd;
     int op = regop(scan);
     switch (op) {
     case OP_MATCHED:
         return STEP_MATCH;
     case OP_TEXT_START:
-        if (match.reginput != match.regbol) return STEP_FAIL;
+        if (m.reginput != m.regbol) return STEP_FAIL;
         break;
     case OP_TEXT_END:
-        if (*match.reginput != '\0') return STEP_FAIL;
+        if (*m.reginput != '\0') return STEP_FAIL;
         break;
     case OP_ANY_CHAR:
-        if (*match.reginput == '\0') return STEP_FAIL;
-        match.reginput++;
+        if (!regtakes(scan, *m.reginput)) return STEP_FAIL;
+        m.reginput++;
         break;
     case OP_LITERAL: {
-        if ((opnd = regstring<Checked>(scan)) == nullptr) goto corrupt;
-        if (*opnd != *match.reginput) return STEP_FAIL;
+        if ((opnd = regstring<Checked>(m, scan)) == nullptr) goto corrupt;
+        if (*opnd != *m.reginput) return STEP_FAIL;
         std::size_t len = std::strlen(opnd);
-        if (len > 1 && std::strncmp(opnd, match.reginput, len) != 0) return STEP_FAIL;
-        match.reginput += len;
+        if (len > 1 && std::strncmp(opnd, m.reginput, len) != 0) return STEP_FAIL;
+        m.reginput += len;
         break;
     }
     case OP_IN_SET:
     case OP_NOT_IN_SET:
         if (!Checked) {
-            if (!regnodeinfo(scan).first.has(*match.reginput)) return STEP_FAIL;
-            match.reginput++;
-            break;
+            if (!regnodeinfo(m, scan).first.has(*m.reginput)) return STEP_FAIL;
+        } else {
+            if (regstring<Checked>(m, scan) == nullptr) goto corrupt;
+            if (!regtakes(scan, *m.reginput)) return STEP_FAIL;
         }
-        if ((opnd = regstring<Checked>(scan)) == nullptr) goto corrupt;
-        if (*match.reginput == '\0' || reginset(opnd, *match.reginput) != (op == OP_IN_SET)) return STEP_FAIL;
-        match.reginput++;
+        m.reginput++;
         break;
     case OP_EMPTY:
     case OP_LOOP_BACK:
@@ -333,25 +317,24 @@ Step regstep(const char*& scan) {
     case OP_CHOICE:
         // A single alternative is followed without a frame.
         if (next == nullptr || regop(next) != OP_CHOICE) {
-            next = regnodeat<Checked>(regopnd(scan));
+            next = regnodeat<Checked>(m, regopnd(scan));
         } else {
-            Step s = regstartlist<Checked>(scan, next);
+            Step s = regstartlist<Checked>(m, scan, next);
             if (s != STEP_ON) return s;
         }
         break;
     case OP_ZERO_OR_MORE:
     case OP_ONE_OR_MORE: {
-        Step s = regstartrepeat<Checked>(scan, next);
+        Step s = regstartrepeat<Checked>(m, scan, next);
         if (s != STEP_ON) return s;
         break;
     }
     default:
-        if (!match.regpositions && isgroupop(op)) {
-            break;  // nothing is recorded, so the boundary needs no frame
-        } else if (op > OP_GROUP_OPEN && op < OP_GROUP_CLOSE) {
-            if (!regpushgroup(FRAME_OPEN, op - OP_GROUP_OPEN)) return STEP_ABANDON;
-        } else if (op > OP_GROUP_CLOSE && op < OP_GROUP_CLOSE + NSUBEXP) {
-            if (!regpushgroup(FRAME_CLOSE, op - OP_GROUP_CLOSE)) return STEP_ABANDON;
+        // Without positions nothing is recorded, so a boundary needs no frame.
+        if (int open = reggroupopened(op)) {
+            if (m.regpositions && !regpushgroup(m, FRAME_OPEN, open)) return STEP_ABANDON;
+        } else if (int close = reggroupclosed(op)) {
+            if (m.regpositions && !regpushgroup(m, FRAME_CLOSE, close)) return STEP_ABANDON;
         } else {
             goto corrupt;
         }
@@ -360,7 +343,7 @@ Step regstep(const char*& scan) {
     scan = next;
     return STEP_ON;
 corrupt:
-    regfault("memory corruption");
+    regfault(m, "memory corruption");
     return STEP_FAIL;
 }
 
@@ -369,54 +352,54 @@ corrupt:
 // The next option of the choice frame `f`, with reginput restored; false
 // when none is left.
 template <bool Checked>
-bool regnextchoice(Frame& f, const char*& scan) {
-    match.reginput = f.pos;
+bool regnextchoice(MatchState& m, Frame& f, const char*& scan) {
+    m.reginput = f.pos;
     if (f.kind == FRAME_TABLE) {
-        f.cand = regviablecandidate(f.cand + 1, f.end);
+        f.cand = regviablecandidate(m, f.cand + 1, f.end);
         if (f.cand == f.end) return false;
-        scan = match.regprog + f.cand->choice + NODE_HEADER;
-        if (f.cand + 1 == f.end) match.regsp--;
+        scan = m.regprog + f.cand->choice + NODE_HEADER;
+        if (f.cand + 1 == f.end) m.regsp--;
         return true;
     }
-    const char* alt = regfollow<Checked>(f.node);
-    if (!Checked) alt = regviablechoice(alt);
+    const char* alt = regfollow<Checked>(m, f.node);
+    if (!Checked) alt = regviablechoice(m, alt);
     if (alt == nullptr || regop(alt) != OP_CHOICE) return false;
     f.node = alt;
-    scan = regnodeat<Checked>(regopnd(alt));
-    if (!Checked && islastchoice(alt)) match.regsp--;
+    scan = regnodeat<Checked>(m, regopnd(alt));
+    if (!Checked && islastchoice(alt)) m.regsp--;
     return true;
 }
 
 // Unwinds to the most recent frame with an option left and sets `scan` to
 // where that option continues; false when the stack is exhausted.
 template <bool Checked>
-bool regbacktrack(const char*& scan) {
-    while (match.regsp > 0) {
-        Frame& f = kept.regstack[match.regsp - 1];
+bool regbacktrack(MatchState& m, const char*& scan) {
+    while (m.regsp > 0) {
+        Frame& f = m.kept.regstack[m.regsp - 1];
         if (f.kind == FRAME_CHOICE || f.kind == FRAME_TABLE) {
-            if (regnextchoice<Checked>(f, scan)) {
-                if (!match.regmemoon || regmemoenter(scan)) return true;
+            if (regnextchoice<Checked>(m, f, scan)) {
+                if (!m.regmemoon || regmemoenter(m, scan)) return true;
                 continue;  // entered before: on to the option after it
             }
         } else if (f.kind == FRAME_REPEAT) {
             f.count--;
-            if (regnextrun(f)) {
+            if (regnextrun(m, f)) {
                 scan = f.node;
-                if (f.count == f.min) match.regsp--;
+                if (f.count == f.min) m.regsp--;
                 return true;
             }
         }
-        match.regsp--;
+        m.regsp--;
     }
     return false;
 }
 
 // The innermost passage of a group records first; outer ones find it set.
-void regrecordgroups() {
-    for (std::size_t i = match.regsp; i-- > 0;) {
-        const Frame& f = kept.regstack[i];
-        char** slot = f.kind == FRAME_OPEN    ? &match.regstartp[f.group]
-                      : f.kind == FRAME_CLOSE ? &match.regendp[f.group]
+void regrecordgroups(MatchState& m) {
+    for (std::size_t i = m.regsp; i-- > 0;) {
+        const Frame& f = m.kept.regstack[i];
+        char** slot = f.kind == FRAME_OPEN    ? &m.regstartp[f.group]
+                      : f.kind == FRAME_CLOSE ? &m.regendp[f.group]
                                               : nullptr;
         if (slot != nullptr && *slot == nullptr) *slot = const_cast<char*>(f.pos);
     }
@@ -425,23 +408,23 @@ void regrecordgroups() {
 // 1: the nodes from `start` match the text at reginput; 0: they do not;
 // -1: the stack could not grow and the match was abandoned.
 template <bool Checked>
-int regmatch(const char* start) {
-    match.regsp = 0;
-    const char* scan = regnodeat<Checked>(start);
+int regmatch(MatchState& m, const char* start) {
+    m.regsp = 0;
+    const char* scan = regnodeat<Checked>(m, start);
     for (;;) {
-        switch (regstep<Checked>(scan)) {
+        switch (regstep<Checked>(m, scan)) {
         case STEP_ON:
             continue;
         case STEP_MATCH:
-            if (match.regpositions) regrecordgroups();
-            match.regsp = 0;
+            if (m.regpositions) regrecordgroups(m);
+            m.regsp = 0;
             return 1;
         case STEP_ABANDON:
-            match.regsp = 0;
+            m.regsp = 0;
             return -1;
         case STEP_FAIL:
-            if (--match.regmemoleft <= 0) regmemostart();
-            if (!regbacktrack<Checked>(scan)) return 0;
+            if (--m.regmemoleft <= 0) regmemostart(m);
+            if (!regbacktrack<Checked>(m, scan)) return 0;
             continue;
         }
     }
@@ -453,12 +436,12 @@ int regmatch(const char* start) {
 // The positions were cleared before the first attempt, and failed attempts
 // write none, so they need no clearing here.
 template <bool Checked>
-[[gnu::noinline]] int regattempt(regexp* prog, const char* string) {
-    match.reginput = string;
-    int result = regmatch<Checked>(prog->program + 1);
-    if (result == 1 && match.regpositions) {
+[[gnu::noinline]] int regattempt(MatchState& m, regexp* prog, const char* string) {
+    m.reginput = string;
+    int result = regmatch<Checked>(m, prog->program + 1);
+    if (result == 1 && m.regpositions) {
         prog->startp[0] = const_cast<char*>(string);
-        prog->endp[0] = const_cast<char*>(match.reginput);
+        prog->endp[0] = const_cast<char*>(m.reginput);
     }
     return result;
 }
@@ -467,42 +450,31 @@ template <bool Checked>
 // apart so that the many positions passed over here do not pay for setting
 // up the walk.
 template <bool Checked>
-int regtry(regexp* prog, const char* string) {
+int regtry(MatchState& m, regexp* prog, const char* string) {
     if (!Checked) {
-        const Bits& first = string == match.regbol ? match.regtab->startbol : match.regtab->startother;
+        const Bits& first = string == m.regbol ? m.regtab->startbol : m.regtab->startother;
         if (!first.has(*string)) return 0;
     }
-    return regattempt<Checked>(prog, string);
+    return regattempt<Checked>(m, prog, string);
 }
 
 // Clears startp and endp before the first attempt. The engine is the only
 // writer of these arrays: regcomp nulls them, and the fast walk of a sound
 // program writes no entry past its last group, so only the entries up to
-// that group need clearing, not all 200 on every call. A checked walk may
-// write anywhere; the next fast walk then clears everything once.
+// that group need clearing, not both whole arrays on every call. A checked
+// walk may write anywhere; the next fast walk then clears everything once.
 template <bool Checked>
-void regclearpositions(regexp* prog) {
-    if (!match.regpositions) return;
-    if (!Checked && !match.regtab->dirty) {
-        std::size_t n = static_cast<std::size_t>(match.regtab->groups + 1) * sizeof(char*);
+void regclearpositions(const MatchState& m, regexp* prog) {
+    if (!m.regpositions) return;
+    if (!Checked && !m.regtab->dirty) {
+        std::size_t n = static_cast<std::size_t>(m.regtab->groups + 1) * sizeof(char*);
         std::memset(prog->startp, 0, n);
         std::memset(prog->endp, 0, n);
         return;
     }
     std::memset(prog->startp, 0, sizeof prog->startp);
     std::memset(prog->endp, 0, sizeof prog->endp);
-    if (!Checked) match.regtab->dirty = false;
-}
-
-// The operand of a program that is one literal run and nothing else (a
-// choice, the literal, the end), or null. Only sound programs are asked.
-const char* regpureliteral(const regexp* prog) {
-    const char* p = prog->program;
-    if (regop(p + 1) != OP_CHOICE || regop(p + 1 + NODE_HEADER) != OP_LITERAL) return nullptr;
-    const char* end = regnextnode(p + 1);
-    if (end == nullptr || regop(end) != OP_MATCHED) return nullptr;
-    if (regnextnode(p + 1 + NODE_HEADER) != end) return nullptr;
-    return p + 1 + 2 * NODE_HEADER;
+    if (!Checked) m.regtab->dirty = false;
 }
 
 // A one-literal pattern, such as the first pattern of every implication rule:
@@ -511,14 +483,14 @@ const char* regpureliteral(const regexp* prog) {
 // the same match. As in the regstart scan, a text without the first character
 // gets no attempt and leaves the positions as they were.
 // The texts are short fields and flag lists, where a plain scan beats strstr.
-int regfindliteral(regexp* prog, const char* string, const char* lit) {
+int regfindliteral(const MatchState& m, regexp* prog, const char* string, const char* lit) {
     const char* s = std::strchr(string, lit[0]);
     if (s == nullptr) return 0;
-    regclearpositions<false>(prog);
+    regclearpositions<false>(m, prog);
     for (; s != nullptr; s = std::strchr(s + 1, lit[0])) {
         std::size_t i = 1;
         while (lit[i] != '\0' && s[i] == lit[i]) ++i;  // stops at the text's 0, which no literal holds
-        if (lit[i] == '\0' && !match.regpositions) return 1;
+        if (lit[i] == '\0' && !m.regpositions) return 1;
         if (lit[i] == '\0') {
             prog->startp[0] = const_cast<char*>(s);
             prog->endp[0] = const_cast<char*>(s + i);
@@ -531,32 +503,35 @@ int regfindliteral(regexp* prog, const char* string, const char* lit) {
 // Attempts from left to right; an abandoned attempt ends the search. The
 // positions are cleared once, when the first attempt is due.
 template <bool Checked>
-int regsearch(regexp* prog, const char* string) {
-    match.regstartp = prog->startp;
-    match.regendp = prog->endp;
+int regsearch(MatchState& m, regexp* prog, const char* string) {
+    m.regstartp = prog->startp;
+    m.regendp = prog->endp;
     if (prog->reganch) {
-        regclearpositions<Checked>(prog);
-        return regtry<Checked>(prog, string) == 1;
+        regclearpositions<Checked>(m, prog);
+        return regtry<Checked>(m, prog, string) == 1;
     }
     if (!Checked) {
-        if (const char* lit = regpureliteral(prog)) return regfindliteral(prog, string, lit);
+        // Only a sound program is asked whether it is one literal.
+        if (std::size_t lit = regsoleliteral(prog->program)) {
+            return regfindliteral(m, prog, string, prog->program + lit);
+        }
     }
     const char* s = string;
     if (prog->regstart != '\0') {
         s = std::strchr(string, prog->regstart);
         if (s == nullptr) return 0;
     }
-    regclearpositions<Checked>(prog);
+    regclearpositions<Checked>(m, prog);
     if (prog->regstart != '\0') {
         for (; s != nullptr; s = std::strchr(s + 1, prog->regstart)) {
-            int result = regtry<Checked>(prog, s);
+            int result = regtry<Checked>(m, prog, s);
             if (result != 0) return result == 1;
         }
         return 0;
     }
     // The terminating 0 is a position too: an empty match may stand there.
     for (;; s++) {
-        int result = regtry<Checked>(prog, s);
+        int result = regtry<Checked>(m, prog, s);
         if (result != 0) return result == 1;
         if (*s == '\0') return 0;
     }
@@ -587,21 +562,22 @@ bool regengine::regmusthere(const regexp* prog, const char* string) {
 
 RegSide* regengine::regsidetrusted(regexp* prog) { return prog->regside ? regsideof(prog) : nullptr; }
 
-int regengine::regbacktracksearch(regexp* prog, const char* string, RegSide* side, bool positions) {
-    match.regbol = string;
-    match.regprog = prog->program;
-    match.regplen = prog->regplen;
-    match.regmemoleft = hooks.regmemobudget;
-    match.regmemoon = false;
-    match.regpositions = positions;
-    match.regtab = side;
+int regengine::regbacktracksearch(EngineState& engine, regexp* prog, const char* string, RegSide* side,
+                                  bool positions) {
+    MatchState m(engine.kept, engine.hooks);
+    m.regbol = string;
+    m.regprog = prog->program;
+    m.regplen = prog->regplen;
+    m.regmemoleft = engine.hooks.regmemobudget;
+    m.regpositions = positions;
+    m.regtab = side;
     if (side != nullptr) {
-        match.regidx = regsidearray<std::uint16_t>(side, side->index);
-        match.reginfos = regsidearray<NodeInfo>(side, side->infos);
-        match.regcands = regsidearray<Candidate>(side, side->cands);
-        match.regbounds = regsidearray<std::uint32_t>(side, side->bounds);
+        m.regidx = regsidearray<std::uint16_t>(side, side->index);
+        m.reginfos = regsidearray<NodeInfo>(side, side->infos);
+        m.regcands = regsidearray<Candidate>(side, side->cands);
+        m.regbounds = regsidearray<std::uint32_t>(side, side->bounds);
     }
-    return side != nullptr ? regsearch<false>(prog, string) : regsearch<true>(prog, string);
+    return side != nullptr ? regsearch<false>(m, prog, string) : regsearch<true>(m, prog, string);
 }
 
 int regexec(regexp* prog, const char* string) {
@@ -614,13 +590,13 @@ int regexec(regexp* prog, const char* string) {
         return 0;
     }
     if (prog->regmust != nullptr && !regmusthere(prog, string)) return 0;
-    return regbacktracksearch(prog, string, regsoundside(prog), true);
+    return regbacktracksearch(regenginestate(), prog, string, regsoundside(prog), true);
 }
 
 void regsetstacklimit(std::size_t frames) {
-    hooks.regstacklimit = frames == 0 ? DEFAULT_STACK_LIMIT : frames;
-    std::free(kept.regstack);
-    kept.regstack = nullptr;
-    kept.regstackcap = 0;
-    match.regsp = 0;
+    EngineState& engine = regenginestate();
+    engine.hooks.regstacklimit = frames == 0 ? DEFAULT_STACK_LIMIT : frames;
+    std::free(engine.kept.regstack);
+    engine.kept.regstack = nullptr;
+    engine.kept.regstackcap = 0;
 }

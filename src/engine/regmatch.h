@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The matcher's state, by lifetime, and what the matcher (regexec.cpp) and
+// The engine's state, by lifetime, and what the matcher (regexec.cpp) and
 // its failure memo (regmemo.cpp) ask of each other. Internal to the engine.
 #ifndef ORVEK_REGMATCH_H
 #define ORVEK_REGMATCH_H
@@ -34,27 +34,12 @@ struct Frame {
 
 static_assert(NSUBEXP - 1 <= UCHAR_MAX, "a frame holds every group number");
 
-// ---- The matcher's state, by lifetime ---------------------------------------
-
-// Set up by regexec for one call; nothing in it outlives the call.
-struct MatchState {
-    const char* reginput;   // the current position in the text
-    const char* regbol;     // the start of the text; OP_TEXT_START matches only here
-    char** regstartp;       // the record's startp, where group starts are recorded
-    char** regendp;         // the record's endp
-    const char* regprog;    // the program being matched (its mark byte)
-    std::size_t regplen;    // its length, the mark included
-    RegSide* regtab;        // its side tables (fast walk only), and their parts:
-    const std::uint16_t* regidx;  // per program byte: 1 + its NodeInfo number
-    const NodeInfo* reginfos;
-    const Candidate* regcands;
-    const std::uint32_t* regbounds;
-    std::size_t regsp;            // frames of the backtracking stack in use
-    std::size_t regmemorow;       // words per memo row: a bit per text position
-    std::ptrdiff_t regmemoleft;   // work left before the memo starts
-    bool regmemoon;               // the memo is in use
-    bool regpositions;            // record the match and group positions (regexec)
-};
+// ---- The engine's state, by lifetime ---------------------------------------
+//
+// The C interface (regexec, regtest, regdfafree and the test hooks) takes no
+// state of its own, so what outlives one call lives in one EngineState. Only those entry
+// points fetch it (regenginestate); every function below them is handed the
+// parts it works on.
 
 // Grown on demand and kept from call to call, never shrunk; only the test
 // hooks release them.
@@ -77,10 +62,64 @@ struct HookSettings {
     std::uint32_t regdfaepoch = 0;                      // bumped by regsetdfa: every automaton flushes
 };
 
-// All three are defined in regexec.cpp.
-extern MatchState match;
-extern KeptState kept;
-extern HookSettings hooks;
+// The working sets of one state's construction in an automaton (regdfa.cpp),
+// one entry per program byte, sized for the longest program seen: a stamp
+// per byte for what this construction has seen, the nodes still to visit,
+// and the threads found.
+struct DfaScratch {
+    std::uint32_t* stamp;
+    std::uint16_t* todo;
+    std::uint16_t* out;
+    std::size_t cap;     // entries of each
+    std::uint32_t now;   // the stamp of the construction under way
+};
+
+// What all automata share: the scratch, what they hold, and what they did.
+struct DfaShared {
+    DfaScratch scratch;
+    std::size_t totalbytes;       // everything every automaton holds
+    std::size_t blockbytestotal;  // their blocks of states alone
+    RegDfaCounts counts;          // since the last regsetdfa
+};
+
+struct EngineState {
+    KeptState kept;
+    HookSettings hooks;
+    DfaShared dfa;
+};
+
+/// The engine's one EngineState, for the entry points alone. Inline, with
+/// nothing to construct at run time, so that the cheapest questions do not
+/// pay a call for it.
+inline EngineState& regenginestate() {
+    static constinit EngineState engine{};
+    return engine;
+}
+
+// Set up by regbacktracksearch for one search; nothing in it outlives the
+// call but what `kept` holds.
+struct MatchState {
+    MatchState(KeptState& k, const HookSettings& h) : kept(k), hooks(h) {}
+
+    KeptState& kept;                        // the stack and the memo's bits
+    const HookSettings& hooks;              // their caps, and the memo's budget
+    const char* reginput = nullptr;         // the current position in the text
+    const char* regbol = nullptr;           // the start of the text; OP_TEXT_START matches only here
+    char** regstartp = nullptr;             // the record's startp, where group starts are recorded
+    char** regendp = nullptr;               // the record's endp
+    const char* regprog = nullptr;          // the program being matched (its mark byte)
+    std::size_t regplen = 0;                // its length, the mark included
+    RegSide* regtab = nullptr;              // its side tables (fast walk only), and their parts:
+    const std::uint16_t* regidx = nullptr;  // per program byte: 1 + its NodeInfo number
+    const NodeInfo* reginfos = nullptr;
+    const Candidate* regcands = nullptr;
+    const std::uint32_t* regbounds = nullptr;
+    std::size_t regsp = 0;                  // frames of the backtracking stack in use
+    std::size_t regmemorow = 0;             // words per memo row: a bit per text position
+    std::ptrdiff_t regmemoleft = 0;         // work left before the memo starts
+    bool regmemoon = false;                 // the memo is in use
+    bool regpositions = false;              // record the match and group positions (regexec)
+};
 
 // ---- The backtracking search (regexec.cpp) ---------------------------------
 
@@ -95,18 +134,18 @@ RegSide* regsidetrusted(regexp* prog);
 /// `side` the fast walk, without it the checked one. With `positions` false
 /// nothing is recorded and group boundaries push no frames, so the answer
 /// is regexec's wherever regexec cannot run out of stack.
-int regbacktracksearch(regexp* prog, const char* string, RegSide* side, bool positions);
+int regbacktracksearch(EngineState& engine, regexp* prog, const char* string, RegSide* side, bool positions);
 
 // ---- The failure memo (regmemo.cpp) -----------------------------------------
 
-/// Switches on the memo for the current regexec, unless its bits cannot be had.
-void regmemostart();
-/// False when the continuation from `node` at reginput has failed before;
+/// Switches on the memo for the search `m`, unless its bits cannot be had.
+void regmemostart(MatchState& m);
+/// False when the continuation from `node` at m.reginput has failed before;
 /// otherwise marks it entered.
-bool regmemoenter(const char* node);
+bool regmemoenter(MatchState& m, const char* node);
 /// Moves the repeat frame `f` to its next run worth trying, as regnextrun,
 /// passing over the runs already entered.
-bool regnextrunmemo(Frame& f);
+bool regnextrunmemo(MatchState& m, Frame& f);
 
 }  // namespace regengine
 

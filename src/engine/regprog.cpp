@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The readable form of a compiled program (regdump), for tests and debugging;
-// the checker itself never calls it.
+// The node facts of regprog.h that walk a program rather than look at one
+// node, and the readable form of a compiled program (regdump), for tests and
+// debugging (the checker itself never calls regdump).
 #include <cstddef>
 #include <cstring>
 #include <string>
@@ -33,8 +34,6 @@ const char* regopname(int op) {
     default: return nullptr;
     }
 }
-
-bool hasstring(int op) { return op == OP_LITERAL || op == OP_IN_SET || op == OP_NOT_IN_SET; }
 
 void padright(std::string& out, const std::string& s, std::size_t width) {
     out += s;
@@ -71,12 +70,12 @@ std::string quoted(const char* s, std::size_t n) {
 // number, an unknown byte's value).
 std::string opcolumn(int op, std::string& operand) {
     if (const char* name = regopname(op)) return name;
-    if (op > OP_GROUP_OPEN && op < OP_GROUP_CLOSE) {
-        operand = std::to_string(op - OP_GROUP_OPEN);
+    if (int group = reggroupopened(op)) {
+        operand = std::to_string(group);
         return "GROUP_OPEN";
     }
-    if (op > OP_GROUP_CLOSE && op < OP_GROUP_CLOSE + NSUBEXP) {
-        operand = std::to_string(op - OP_GROUP_CLOSE);
+    if (int group = reggroupclosed(op)) {
+        operand = std::to_string(group);
         return "GROUP_CLOSE";
     }
     operand = std::to_string(op);
@@ -95,6 +94,19 @@ std::string linkcolumn(const char* node, std::size_t at) {
 
 }  // namespace
 
+std::size_t regrequiredliteral(const char* program) {
+    std::size_t best = 0, bestlen = 0;
+    for (const char* p = regsolebranch(program); p != nullptr; p = regnextnode(p)) {
+        if (regop(p) != OP_LITERAL) continue;
+        std::size_t len = std::strlen(regopnd(p));
+        if (len >= bestlen) {  // >=: of equal lengths the later
+            best = static_cast<std::size_t>(regopnd(p) - program);
+            bestlen = len;
+        }
+    }
+    return best;
+}
+
 std::string regdump(const regexp* r) {
     std::string out;
     const char* prog = r->program;
@@ -106,7 +118,7 @@ std::string regdump(const regexp* r) {
         std::string name = opcolumn(op, operand);
         std::size_t next = at + NODE_HEADER;
         bool cut = false;  // an operand that runs to the end of the program
-        if (hasstring(op)) {
+        if (reghasstring(op)) {
             const char* s = regopnd(node);
             const void* end = std::memchr(s, '\0', len - next);
             std::size_t n = end == nullptr ? len - next : static_cast<std::size_t>(static_cast<const char*>(end) - s);

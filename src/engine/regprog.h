@@ -7,6 +7,7 @@
 #define ORVEK_REGPROG_H
 
 #include <cstddef>
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -94,6 +95,69 @@ inline const char* regnextnode(const char* p) {
     if (offset == 0) return nullptr;
     return regop(p) == OP_LOOP_BACK ? p - offset : p + offset;
 }
+
+// ---- Node facts -------------------------------------------------------------
+//
+// What a node is and what it takes, said once here for the compiler, the
+// analysis, the matcher, the failure memo, the automaton and the
+// reachability search alike.
+
+/// The group whose start a node of opcode `op` marks (1..NSUBEXP-1), or 0.
+inline int reggroupopened(int op) {
+    return op > OP_GROUP_OPEN && op < OP_GROUP_OPEN + NSUBEXP ? op - OP_GROUP_OPEN : 0;
+}
+/// The group whose end it marks (1..NSUBEXP-1), or 0.
+inline int reggroupclosed(int op) {
+    return op > OP_GROUP_CLOSE && op < OP_GROUP_CLOSE + NSUBEXP ? op - OP_GROUP_CLOSE : 0;
+}
+/// Whether `op` is a group boundary, either end.
+inline bool isgroupop(int op) { return reggroupopened(op) != 0 || reggroupclosed(op) != 0; }
+
+/// Whether the operand of a node of opcode `op` is a 0-terminated string.
+inline bool reghasstring(int op) { return op == OP_LITERAL || op == OP_IN_SET || op == OP_NOT_IN_SET; }
+/// Whether a node of opcode `op` can take one character: the operand of a
+/// repeat is one of these (a literal of one character).
+inline bool isonecharop(int op) { return reghasstring(op) || op == OP_ANY_CHAR; }
+
+/// Whether the one-character node at `p` takes `c`; of a literal only the
+/// first character counts. No node takes the text's 0 (a set's terminator
+/// is no member), and any other node takes nothing.
+inline bool regtakes(const char* p, char c) {
+    if (c == '\0') return false;
+    switch (regop(p)) {
+    case OP_LITERAL: return *regopnd(p) == c;
+    case OP_ANY_CHAR: return true;
+    case OP_IN_SET: return std::strchr(regopnd(p), c) != nullptr;
+    case OP_NOT_IN_SET: return std::strchr(regopnd(p), c) == nullptr;
+    default: return false;
+    }
+}
+
+/// The first node of the program's only alternative, or null when its top
+/// level has several (a|b). Every match passes through the nodes of that
+/// alternative's sequence.
+inline const char* regsolebranch(const char* program) {
+    if (regop(program + 1) != OP_CHOICE) return nullptr;
+    const char* next = regnextnode(program + 1);
+    if (next == nullptr || regop(next) != OP_MATCHED) return nullptr;
+    return regopnd(program + 1);
+}
+
+/// The offset in `program` of the operand of a program that is one literal
+/// run and nothing else (a choice, the literal, the end), or 0.
+inline std::size_t regsoleliteral(const char* program) {
+    const char* first = regsolebranch(program);
+    if (first == nullptr || regop(first) != OP_LITERAL) return 0;
+    if (regnextnode(first) != regnextnode(program + 1)) return 0;
+    return static_cast<std::size_t>(regopnd(first) - program);
+}
+
+/// The offset in `program` of the operand of the longest literal standing in
+/// the sequence of the program's only alternative, which every match
+/// therefore holds, or 0. Of equal lengths the later one: the compiler's
+/// regmust has always taken it, and the automaton's literal search is as
+/// good with either.
+std::size_t regrequiredliteral(const char* program);
 
 /// The program of `r` as text, one node per line in the order the nodes lie
 /// in the block: offset, opcode, where the next link leads ("-" for none),

@@ -13,11 +13,13 @@
 // only before the first of them and $ only after the last. The shortest such
 // path is found with Dijkstra's search over (node, consumed anything yet,
 // passed $) states, each node's cost the characters it consumes.
+#include <algorithm>
+#include <cassert>
 #include <cstdint>
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <new>
-#include <queue>
-#include <vector>
 
 #include "engine/regprog.h"
 
@@ -35,24 +37,9 @@ struct State {
 
 // Whether a one-character node admits one character of the alphabet.
 bool admitsOne(const char* p, const bool* alphabet) {
-    switch (regop(p)) {
-    case OP_ANY_CHAR:
-        for (int c = 1; c < 256; c++)
-            if (alphabet[c]) return true;
-        return false;
-    case OP_LITERAL:
-        return alphabet[static_cast<unsigned char>(*regopnd(p))];
-    case OP_IN_SET:
-        for (const char* m = regopnd(p); *m != '\0'; m++)
-            if (alphabet[static_cast<unsigned char>(*m)]) return true;
-        return false;
-    case OP_NOT_IN_SET:
-        for (int c = 1; c < 256; c++)
-            if (alphabet[c] && std::strchr(regopnd(p), c) == nullptr) return true;
-        return false;
-    default:
-        return false;
-    }
+    for (int c = 1; c < 256; c++)
+        if (alphabet[c] && regtakes(p, static_cast<char>(c))) return true;
+    return false;
 }
 
 // Whether every character of a literal is in the alphabet.
@@ -66,12 +53,22 @@ class Search {
 public:
     Search(const regexp* r, const bool* alphabet) : prog(r->program), plen(r->regplen), alpha(alphabet) {}
 
+    // The length of the shortest path, -1 when there is none, -2 when the
+    // memory for the search cannot be had.
     long run() {
-        best.assign(static_cast<std::size_t>(plen) * 4, -1);
+        const std::size_t states = plen * 4;
+        // A push only ever lowers a state's length, so each state is expanded
+        // once at most and pushes two others at most (a choice): the queue
+        // never holds more than this many entries.
+        queuecap = 2 * states + 1;
+        best.reset(new (std::nothrow) long[states]);
+        queue.reset(new (std::nothrow) State[queuecap]);
+        if (!best || !queue) return -2;
+        std::fill(best.get(), best.get() + states, -1);
         push(State{0, 1, false, false});
-        while (!queue.empty()) {
-            State s = queue.top();
-            queue.pop();
+        while (queued > 0) {
+            std::pop_heap(queue.get(), queue.get() + queued, std::greater<State>());
+            State s = queue[--queued];
             if (best[index(s)] != s.length) continue;  // a shorter way was found since
             const char* p = prog + s.node;
             if (regop(p) == OP_MATCHED) return s.length;
@@ -89,7 +86,9 @@ private:
         long& known = best[index(s)];
         if (known >= 0 && known <= s.length) return;
         known = s.length;
-        queue.push(s);
+        assert(queued < queuecap);
+        queue[queued++] = s;
+        std::push_heap(queue.get(), queue.get() + queued, std::greater<State>());
     }
 
     void to(const char* p, const State& s, long consumed, bool ended) {
@@ -135,17 +134,14 @@ private:
     const char* prog;
     std::size_t plen;
     const bool* alpha;
-    std::vector<long> best;
-    std::priority_queue<State, std::vector<State>, std::greater<State>> queue;
+    std::unique_ptr<long[]> best;    // per state: the shortest length known, or -1
+    std::unique_ptr<State[]> queue;  // a min-heap by length
+    std::size_t queuecap = 0, queued = 0;
 };
 
 }  // namespace
 
 long regshortest(const regexp* prog, const bool* alphabet) {
     if (prog == nullptr || static_cast<unsigned char>(prog->program[0]) != PROGRAM_MARK) return -2;
-    try {
-        return Search(prog, alphabet).run();
-    } catch (const std::bad_alloc&) {
-        return -2;  // unknown
-    }
+    return Search(prog, alphabet).run();
 }

@@ -4,16 +4,19 @@
 //
 // Such a record's program cannot change after its compile, so it is compared
 // with its copy once, when the question first meets it, not on every call.
-// The automaton (regdfa.cpp) answers wherever its answer must be regexec's:
+// That first meeting also settles how the record is answered (DfaPlan in
+// regdfa.h): by regexec if its program has changed, by a search for the
+// literal if it is one literal, by the automaton if the automaton takes its
+// program, by the backtracker otherwise. The automaton (regdfa.cpp) answers wherever its answer must be regexec's:
 // on a sound program the backtracker only ever reports "out of space", so
 // the automaton answers only texts on which the backtracker's stack cannot
 // reach its cap. On longer texts the backtracker runs as regexec runs it,
 // group frames and all, and says what it says; where the automaton gives
 // up on a text, the backtracker answers it without recording positions.
 //
-// The bound on the stack. The walk keeps at most one frame for each node it
-// has visited on its current path from the attempt's start, and pushes one
-// only at a choice, a repeat or a group boundary (the "pushers", P of them).
+// The bound on the stack. The walk keeps at most one frame for each visit to
+// a node on its current path from the attempt's start, and pushes one only
+// at a choice, a repeat or a group boundary (the "pushers", P of them).
 // A piece under * or + can never match the empty string (the compiler
 // refuses one that could), so a path cannot come back to a node without
 // taking a character: between two steps that take characters it visits
@@ -42,7 +45,7 @@ bool textwithin(const char* string, const char* stop, std::size_t longest) {
 // The longest text on which the backtracker cannot run out of stack, as
 // (L + 1) * P + L <= cap; false when not even the empty text is safe. Kept
 // with the automaton for the cap it was worked out for.
-bool shallowlength(regdfa* dfa, std::size_t& longest) {
+bool shallowlength(const HookSettings& hooks, regdfa* dfa, std::size_t& longest) {
     std::size_t cap = hooks.regstacklimit;
     if (dfa->stackcap != cap) {
         dfa->stackcap = cap;
@@ -54,7 +57,7 @@ bool shallowlength(regdfa* dfa, std::size_t& longest) {
 }
 
 // Whether the literal that the automaton of `prog` keeps (the whole of a
-// one-literal program, or one that every match holds) occurs in `string`.
+// one-literal program, or regrequiredliteral) occurs in `string`.
 // The scan looks for the literal's last character other than a blank, which
 // in a flag list ("V32", "XA") is far rarer than the blank that opens each
 // flag, and compares around it.
@@ -78,41 +81,43 @@ bool copyintact(regexp* prog) {
 
 // The automaton's answer where it must be the backtracker's; the
 // backtracker's elsewhere.
-int regtestautomaton(regexp* prog, const char* string, regdfa* dfa) {
-    // As in regexec: a text without the literal every match holds is no match.
+int regtestautomaton(EngineState& engine, regexp* prog, const char* string, regdfa* dfa) {
+    // As in regexec, first of all: a text without regmust is no match.
     if (prog->regmust != nullptr && !regmusthere(prog, string)) return 0;
     RegSide* side = regsidetrusted(prog);
+    RegDfaCounts& counts = engine.dfa.counts;
     std::size_t longest;
-    if (!shallowlength(dfa, longest)) return regbacktracksearch(prog, string, side, true);
-    // A text without the literal that every match holds is no match; but
-    // only where the backtracker, which may not look for it, cannot run out
-    // of stack while it finds that out.
+    if (!shallowlength(engine.hooks, dfa, longest)) return regbacktracksearch(engine, prog, string, side, true);
+    // The same with the automaton's literal, which programs without regmust
+    // have too (the compiler keeps regmust only where the program begins
+    // with an optional piece); but the backtracker does not look for that
+    // one, so only where its stack cannot run out while it finds the answer.
     if (dfa->literal != 0 && !hasliteral(prog, string, dfa) && textwithin(string, string, longest)) {
-        dfacounts.answers++;
+        counts.answers++;
         return 0;
     }
     const char* stop;
-    DfaVerdict verdict = regdfarun(dfa, prog, string, &stop);
+    DfaVerdict verdict = regdfarun(engine, dfa, prog, string, &stop);
     if (!textwithin(string, stop, longest)) {
-        dfacounts.deep++;
-        return regbacktracksearch(prog, string, side, true);
+        counts.deep++;
+        return regbacktracksearch(engine, prog, string, side, true);
     }
     if (verdict != DFA_UNSURE) {
-        dfacounts.answers++;
+        counts.answers++;
         return verdict;
     }
-    dfacounts.unsure++;
-    return regbacktracksearch(prog, string, side, false);
+    counts.unsure++;
+    return regbacktracksearch(engine, prog, string, side, false);
 }
 
 // The question on a record whose plan is settled.
-int regtestplanned(regexp* prog, const char* string, regdfa* dfa) {
+int regtestplanned(EngineState& engine, regexp* prog, const char* string, regdfa* dfa) {
     switch (dfa->plan) {
     case PLAN_LITERAL: return hasliteral(prog, string, dfa);  // regexec's search too: no frame
-    case PLAN_AUTOMATON: return regtestautomaton(prog, string, dfa);
+    case PLAN_AUTOMATON: return regtestautomaton(engine, prog, string, dfa);
     case PLAN_BACKTRACK:
         if (prog->regmust != nullptr && !regmusthere(prog, string)) return 0;
-        return regbacktracksearch(prog, string, regsidetrusted(prog), true);
+        return regbacktracksearch(engine, prog, string, regsidetrusted(prog), true);
     default: return regexec(prog, string);
     }
 }
@@ -120,11 +125,12 @@ int regtestplanned(regexp* prog, const char* string, regdfa* dfa) {
 }  // namespace
 
 int regtest(regexp* prog, const char* string, regdfa** cache) {
-    if (*cache != nullptr && string != nullptr) return regtestplanned(prog, string, *cache);
+    EngineState& engine = regenginestate();
+    if (*cache != nullptr && string != nullptr) return regtestplanned(engine, prog, string, *cache);
     bool sound = prog != nullptr && string != nullptr &&
                  static_cast<unsigned char>(prog->program[0]) == PROGRAM_MARK && prog->regside;
     if (!sound) return regexec(prog, string);
-    *cache = regdfamake(prog, copyintact(prog));
+    *cache = regdfamake(engine, prog, copyintact(prog));
     if (*cache == nullptr) return regexec(prog, string);
-    return regtestplanned(prog, string, *cache);
+    return regtestplanned(engine, prog, string, *cache);
 }

@@ -1,0 +1,121 @@
+// SPDX-License-Identifier: MIT
+// The rules that differ from one network to the next: the phone rules of
+// the "network" and "phone_default" statements (an exact length and a set of
+// prefixes), the private nodes of "legal_pvt", and the host-name rule of
+// "pvt_domain". NetRules reads those four statements (Config hands them on)
+// and answers the phone and private-node questions of the entry check; the
+// networks are indexed by number, and the networks of a country share one
+// compiled prefix pattern.
+//
+// What is refused: a malformed network number, phone length, node number or
+// domain is error 3, and the statement is read no further; a network that
+// cannot be stored is error 4 "no memory NetCfg"; any other rule that cannot
+// be built or stored is dropped. A phone length too large for 32 bits is
+// taken as the largest 32-bit value: no phone is that long, as none is of
+// the length written.
+#ifndef ORVEK_NETRULES_H
+#define ORVEK_NETRULES_H
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "boolean.h"
+#include "dynArr.h"
+#include "orvek_limits.h"
+#include "regexp.h"
+
+class ndlStr;
+class tokenizer;
+
+/// One phone rule of a network: an exact length (0: any) and a prefix pattern.
+class legalPrefix {
+public:
+    /// Compiles `pattern` into Prefix.
+    legalPrefix(size_t phoneLength, const char* pattern);
+    /// Shares the compiled pattern of `pattern`.
+    legalPrefix(size_t phoneLength, const RegExp& pattern);
+    /// Length check, then the prefix pattern.
+    boolean test(const char* phone) const;
+
+    size_t length;
+    RegExp Prefix;
+};
+
+/// The rules of one network.
+class NetCfg {
+public:
+    /// An empty rule set for network `number`.
+    explicit NetCfg(uint16_t number);
+    /// Appends a node number that may be private (dropped if it cannot be stored).
+    void addPvt(uint16_t node);
+    /// Appends a phone rule; the NetCfg owns it from here (dropped if it cannot be stored).
+    void addPrfx(legalPrefix* rule);
+    /// True when `node` is among the private nodes.
+    boolean testPvt(uint16_t node) const;
+    /// True when one of the phone rules accepts `phone`.
+    boolean testPhone(const char* phone) const;
+
+    uint16_t Number;
+    /// A "network" statement names this network: its phone rules are its own.
+    bool phoneRulesGiven = false;
+    /// A "legal_pvt" statement names this network: it restricts its private entries.
+    bool pvtRulesGiven = false;
+
+private:
+    dynArr<uint16_t> Pvts;
+    dynArr<legalPrefix> Prfxs;
+};
+
+/// The rules of every network, as the statements of one load give them.
+class NetRules {
+public:
+    /// With `check` (--check-config), the phone rules get the pattern warnings.
+    explicit NetRules(bool check);
+    NetRules(const NetRules&) = delete;
+    NetRules& operator=(const NetRules&) = delete;
+
+    /// The statements, each given the text after its keyword.
+    void loadNetwork(char* p);
+    void loadPvt(char* p);
+    void loadPvtDomain(char* p);
+    void loadPhoneDefault(char* p);
+
+    /// The rules of network `number`, or null.
+    const NetCfg* get(uint16_t number) const;
+    /// True when the entry's Phone is legal in the current network: by its
+    /// own "network" rules, else as testDefaultPhone answers.
+    boolean testPhone(const ndlStr& entry, bool underProfile) const;
+    /// True when the entry's Phone is legal by the "phone_default" rules;
+    /// without them, `underProfile` (the profile leaves dialling to the
+    /// network's own policy).
+    boolean testDefaultPhone(const ndlStr& entry, bool underProfile) const;
+    /// True when the entry may be private in the current network: its
+    /// "legal_pvt" nodes or the host-name rule; under a profile a network
+    /// without "legal_pvt" statements sets no limit.
+    boolean testLegalPvt(const ndlStr& entry, bool underProfile) const;
+
+private:
+    NetCfg* netFor(uint16_t number);
+    void indexNet(uint16_t number);
+    NetCfg* statementNet(tokenizer& tokens, char* p, char* work);
+    bool readPhoneRule(tokenizer& tokens, const char* lengthToken, const char* owner, NetCfg& net);
+    legalPrefix* newPhoneRule(size_t length, const std::string& pattern);
+
+    bool check;
+    dynArr<NetCfg> Net;
+    // Each network number's place in Net plus 1 (0: none), once the first
+    // network is added; without it (no memory), the scan in reading order.
+    std::vector<uint32_t> netIndex;
+    mutable const NetCfg* lastNet = nullptr;  // the last network the scan found
+    // The compiled prefix patterns by their text: the networks of a country
+    // share one prefix pattern, compiled once.
+    std::unordered_map<std::string, RegExp> prefixPatterns;
+    std::unique_ptr<NetCfg> phoneDefaults;  // the rules of "phone_default", or null
+    char pvtDomain[pvtDomainSize] = "fidonet.org";  // the domain of the host-name rule
+};
+
+#endif
