@@ -3,11 +3,14 @@
 // "orvek" whatever argv[0] is, so scripts and tests see one text.
 #include "app/options.h"
 
+#include "app/list_modes.h"
+
 #include <getopt.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #ifndef ORVEK_VERSION
 #define ORVEK_VERSION "unknown"
@@ -15,7 +18,11 @@
 
 namespace {
 
-const char usageLine[] = "Usage: orvek [OPTION]... [FILE]...\n";
+const char usageLine[] =
+    "Usage: orvek [OPTION]... [FILE]...\n"
+    "  or:  orvek --verify [OPTION]... [FILE]...\n"
+    "  or:  orvek --apply [OPTION]... OLD DIFF... [-o NEW]\n"
+    "  or:  orvek --diff [OPTION]... OLD NEW [-o DIFF]\n";
 
 const char helpText[] =
     "Check FidoNet nodelist segments: each FILE (standard input when there is\n"
@@ -33,6 +40,17 @@ const char helpText[] =
     "  -q, --quiet          no banner and no trace lines\n"
     "      --check-config   load the configuration only and report its problems,\n"
     "                       unknown statements and rules that can never match\n"
+    "\n"
+    "The list tools (the reports in the gnu format unless -f json is given):\n"
+    "      --verify         check the check value in the header of each FILE\n"
+    "      --apply          apply each NODEDIFF in turn to the list OLD; the new\n"
+    "                       list is written only when it verifies\n"
+    "      --diff           make the NODEDIFF that turns the list OLD into NEW\n"
+    "  -o, --output=FILE    with --apply or --diff: write FILE (replaced only when\n"
+    "                       complete), not standard output\n"
+    "      --force-head=K   with --diff: add the K lines after the header even\n"
+    "                       when they are unchanged\n"
+    "\n"
     "  -h, --help           this help, then exit\n"
     "  -V, --version        the version, then exit\n"
     "\n"
@@ -40,10 +58,12 @@ const char helpText[] =
     "has. With an option or a FILE the exit status is 0 when nothing was reported,\n"
     "1 when something was, and 2 when the check could not be done (a usage error,\n"
     "a file that cannot be read, a pattern that does not compile, a failed write).\n"
+    "--verify: 0 every list verifies, 1 one does not, 2 one cannot be read.\n"
+    "--apply and --diff: 0 written, 2 not (their reports go to standard error).\n"
     "\n"
     "Full documentation: man orvek\n";
 
-enum LongOnly { OPT_CHECK_CONFIG = 256 };
+enum LongOnly { OPT_CHECK_CONFIG = 256, OPT_VERIFY, OPT_APPLY, OPT_DIFF, OPT_FORCE_HEAD };
 
 const option longOptions[] = {
     {"config", required_argument, nullptr, 'c'},
@@ -51,6 +71,11 @@ const option longOptions[] = {
     {"summary", no_argument, nullptr, 's'},
     {"quiet", no_argument, nullptr, 'q'},
     {"check-config", no_argument, nullptr, OPT_CHECK_CONFIG},
+    {"verify", no_argument, nullptr, OPT_VERIFY},
+    {"apply", no_argument, nullptr, OPT_APPLY},
+    {"diff", no_argument, nullptr, OPT_DIFF},
+    {"output", required_argument, nullptr, 'o'},
+    {"force-head", required_argument, nullptr, OPT_FORCE_HEAD},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {nullptr, 0, nullptr, 0},
@@ -107,6 +132,11 @@ bool readFormat(const char* name, ReportFormat& format) {
     return true;
 }
 
+void chooseListMode(Options& o, ListMode mode) {
+    if (o.listMode != mode) ++o.listModes;
+    o.listMode = mode;
+}
+
 }  // namespace
 
 CommandLine readCommandLine(int argc, char** argv, Options& o) {
@@ -115,7 +145,7 @@ CommandLine readCommandLine(int argc, char** argv, Options& o) {
     opterr = 0;  // the messages below name the program as "orvek"
     optind = 0;  // a full restart of getopt, for callers that read twice
     int c;
-    while ((c = getopt_long(argc, argv, ":c:f:sqhV", longOptions, nullptr)) != -1) {
+    while ((c = getopt_long(argc, argv, ":c:f:sqhVo:", longOptions, nullptr)) != -1) {
         switch (c) {
         case 'c':
             o.config = optarg;
@@ -126,10 +156,22 @@ CommandLine readCommandLine(int argc, char** argv, Options& o) {
                 std::fprintf(stderr, "orvek: unknown format '%s' (echo, gnu or json)\n", optarg);
                 return usageError();
             }
+            o.formatGiven = true;
             break;
         case 's': o.summary = true; break;
         case 'q': o.quiet = true; break;
         case OPT_CHECK_CONFIG: o.checkConfig = true; break;
+        case OPT_VERIFY: chooseListMode(o, ListMode::verify); break;
+        case OPT_APPLY: chooseListMode(o, ListMode::apply); break;
+        case OPT_DIFF: chooseListMode(o, ListMode::diff); break;
+        case 'o': o.output = optarg; break;
+        case OPT_FORCE_HEAD:
+            o.forceHeadGiven = true;
+            if (!readLineCount(optarg, o.forceHead)) {
+                std::fprintf(stderr, "orvek: --force-head takes a number of lines, not '%s'\n", optarg);
+                return usageError();
+            }
+            break;
         case 'h': return answer(usageLine, helpText);
         case 'V': return answer("orvek " ORVEK_VERSION "\n", nullptr);
         case ':':
@@ -145,6 +187,11 @@ CommandLine readCommandLine(int argc, char** argv, Options& o) {
     o.nFiles = argc - optind;
     if (o.checkConfig && o.nFiles > 0) {
         std::fputs("orvek: --check-config takes no FILE\n", stderr);
+        return usageError();
+    }
+    std::string problem = listOptionsProblem(o);
+    if (!problem.empty()) {
+        std::fprintf(stderr, "orvek: %s\n", problem.c_str());
         return usageError();
     }
     return CommandLine::run;
