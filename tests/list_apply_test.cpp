@@ -244,6 +244,17 @@ TEST(Differ, RandomEditsRoundTrip) {
         Applied got = apply(old, {d});
         ASSERT_TRUE(got.ended) << got.fault.reason;
         ASSERT_EQ(got.lines, neu);
+        // Numbered by the texts (the way taken when two lines share a
+        // hash), the same diff.
+        ListText o, n;
+        readInto(o, old);
+        readInto(n, neu);
+        DiffOptions exact;
+        exact.forceHead = static_cast<std::size_t>(round % 3);
+        exact.exactNumbering = true;
+        ByteBuffer bytes;
+        ASSERT_TRUE(makeDiff(o, n, exact, bytes));
+        EXPECT_EQ(diffLines(bytes), d);
     }
 }
 

@@ -71,7 +71,7 @@ Pull DiffStage::pullOld(Line& line) {
         return Pull::line;
     }
     Pull p = old_.next(line);
-    if (p == Pull::line) oldValue_.add(line);
+    if (p == Pull::line && checkValues_) oldValue_.add(line);
     else if (p == Pull::failed) phase_ = Phase::failed;
     return p;
 }
@@ -129,8 +129,9 @@ bool DiffStage::readCommand(const Line& command) {
 // header is looked at as soon as it is made: a header without a value
 // cannot verify, whatever follows.
 Pull DiffStage::deliver(const Line& line, unsigned long origin, const Line& originText) {
-    result_.add(line);
-    if (result_.lines() == 1) {
+    ++resultLines_;
+    if (checkValues_ || resultLines_ == 1) result_.add(line);
+    if (resultLines_ == 1) {
         headerLine_ = origin;
         headerText_ = textOf(originText);
         if (result_.outcome() == ListValue::Outcome::noValue)
@@ -146,8 +147,8 @@ Pull DiffStage::finish() {
     Pull p = pullOld(extra);
     if (p == Pull::failed) return Pull::failed;
     if (p == Pull::line) return failFromOld("old lines left after the last command", commandLine_, commandText_);
-    if (result_.lines() == 0) return failDamaged(commandLine_, "the new list has no header", commandText_);
-    if (result_.outcome() == ListValue::Outcome::differs) {
+    if (resultLines_ == 0) return failDamaged(commandLine_, "the new list has no header", commandText_);
+    if (checkValues_ && result_.outcome() == ListValue::Outcome::differs) {
         if (oldValue_.outcome() == ListValue::Outcome::differs)
             return fail(ApplyFault::Kind::oldEdited, headerLine_, "the old list was edited: " + oldValue_.reason(),
                         headerText_);

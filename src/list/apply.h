@@ -61,9 +61,10 @@ class DiffStage : public LineSource {
 public:
     /// Applies the diff pulled from `diff` (named `diffName` in reports) to
     /// the list `old`. A source that fails has filled `fault` itself (see
-    /// FileLines).
-    DiffStage(LineSource& old, LineSource& diff, const char* diffName, ApplyFault& fault)
-        : old_(old), diff_(diff), diffName_(diffName), fault_(fault) {}
+    /// FileLines). Without `checkValues` the check values are left out: for
+    /// lists known to verify, where only the commands are in question.
+    DiffStage(LineSource& old, LineSource& diff, const char* diffName, ApplyFault& fault, bool checkValues = true)
+        : old_(old), diff_(diff), diffName_(diffName), fault_(fault), checkValues_(checkValues) {}
 
     /// The next line of the result; Pull::end once the result is complete
     /// and verified.
@@ -91,6 +92,7 @@ private:
     unsigned long diffLine_ = 0;  // lines pulled from the diff
     const char* diffName_;
     ApplyFault& fault_;
+    bool checkValues_;
 
     Phase phase_ = Phase::start;
     char command_ = 0;            // 'A', 'C' or 'D'
@@ -103,6 +105,7 @@ private:
     bool oldFirstPending_ = false;
     ListValue oldValue_;         // the old list as far as it was read
     ListValue result_;
+    unsigned long resultLines_ = 0;
 };
 
 #endif

@@ -76,51 +76,69 @@ bool sameText(const Line& a, const Line& b) {
     return a.size == b.size && (a.size == 0 || std::memcmp(a.data, b.data, a.size) == 0);
 }
 
-// Gives every distinct text a number: an open hash table of the numbers,
-// each slot with its text's hash so that most probes compare no text.
+// Gives every distinct text a number, through an open hash table of 64-bit
+// hashes. The quick way takes equal hashes for equal texts and touches no
+// text: two different lines of a week's lists share a hash about once in
+// ten million pairs of lists, and the diff is checked on the text anyway
+// (a wrong match cannot pass), so only then is the exact way needed, which
+// also compares the texts.
 class Numbering {
 public:
+    explicit Numbering(bool exact) : exact_(exact) {}
+
     bool init(std::size_t lines) {
         std::size_t slots = 16;
-        while (slots < 2 * lines) slots *= 2;
+        while (slots < lines + lines / 2) slots *= 2;
         mask_ = slots - 1;
         return slots_.resize(slots);
     }
-    /// The number of `line`, a new one if its text is new; false when memory ran out.
-    bool number(const Line& line, uint32_t& id) {
-        uint64_t h = hashLine(line);
-        auto tag = static_cast<uint32_t>(h >> 32);
+
+    /// The numbers of list's lines from `from` on.
+    bool numberLines(const ListText& list, std::size_t from, PodArray<uint32_t>& ids) {
+        std::size_t n = list.size() > from ? list.size() - from : 0;
+        PodArray<uint64_t> hashes;
+        if (!ids.resize(n) || !hashes.resize(n)) return false;
+        for (std::size_t i = 0; i < n; ++i) hashes[i] = hashLine(list.line(from + i));
+        // The slots are looked at in the order of the lines, a random walk
+        // through a table larger than the caches: each is fetched a few
+        // lines ahead of its turn.
+        constexpr std::size_t ahead = 8;
+        for (std::size_t i = 0; i < n; ++i) {
+            if (i + ahead < n) __builtin_prefetch(&slots_[static_cast<std::size_t>(hashes[i + ahead]) & mask_]);
+            if (!number(list.line(from + i), hashes[i], ids[i])) return false;
+        }
+        return true;
+    }
+
+private:
+    struct Slot {
+        uint64_t hash;
+        uint32_t idPlusOne;  // 0: empty
+        uint32_t unused;
+    };
+
+    bool number(const Line& line, uint64_t h, uint32_t& id) {
         for (std::size_t i = static_cast<std::size_t>(h) & mask_;; i = (i + 1) & mask_) {
             Slot& s = slots_[i];
             if (s.idPlusOne == 0) {
-                id = static_cast<uint32_t>(texts_.size());
-                if (!texts_.push(line)) return false;
-                s = Slot{tag, id + 1};
+                id = next_++;
+                if (exact_ && !texts_.push(line)) return false;
+                s = Slot{h, id + 1, 0};
                 return true;
             }
-            if (s.tag == tag && sameText(texts_[s.idPlusOne - 1], line)) {
+            if (s.hash == h && (!exact_ || sameText(texts_[s.idPlusOne - 1], line))) {
                 id = s.idPlusOne - 1;
                 return true;
             }
         }
     }
 
-private:
-    struct Slot {
-        uint32_t tag;
-        uint32_t idPlusOne;  // 0: empty
-    };
+    bool exact_;
     PodArray<Slot> slots_;
-    PodArray<Line> texts_;
+    PodArray<Line> texts_;  // the exact way: the first text of each number
     std::size_t mask_ = 0;
+    uint32_t next_ = 0;
 };
-
-bool numberLines(Numbering& numbering, const ListText& list, std::size_t from, PodArray<uint32_t>& ids) {
-    if (!ids.resize(list.size() > from ? list.size() - from : 0)) return false;
-    for (std::size_t i = from; i < list.size(); ++i)
-        if (!numbering.number(list.line(i), ids[i - from])) return false;
-    return true;
-}
 
 // ---- Writing the commands -------------------------------------------------------------
 
@@ -212,15 +230,17 @@ bool splitLines(const ByteBuffer& bytes, PodArray<Line>& lines) {
 
 }  // namespace
 
-bool makeDiff(const ListText& old, const ListText& neu, const DiffOptions& options, ByteBuffer& diff) {
+namespace {
+
+bool makeAnyDiff(const ListText& old, const ListText& neu, const DiffOptions& options, ByteBuffer& diff) {
     diff.clear();
     const std::size_t n = old.size(), m = neu.size();
     if (n == 0 || m == 0) return false;
     std::size_t head = options.forceHead < m - 1 ? options.forceHead + 1 : m;  // the header and the forced lines
 
-    Numbering numbering;
+    Numbering numbering(options.exactNumbering);
     PodArray<uint32_t> a, b;
-    if (!numbering.init(n + m) || !numberLines(numbering, old, 1, a) || !numberLines(numbering, neu, head, b))
+    if (!numbering.init(n + m) || !numbering.numberLines(old, 1, a) || !numbering.numberLines(neu, head, b))
         return false;
     PodArray<unsigned char> deleted, inserted;
     if (!deleted.resize(a.size()) || !inserted.resize(b.size())) return false;
@@ -236,14 +256,16 @@ bool makeDiff(const ListText& old, const ListText& neu, const DiffOptions& optio
     return commands.ok();
 }
 
-DiffMade makeVerifiedDiff(const ListText& old, const ListText& neu, const DiffOptions& options, ByteBuffer& diff) {
-    if (!makeDiff(old, neu, options, diff)) return DiffMade::noMemory;
+// Applies `diff` to `old` and compares the result with `neu`, line by line.
+// Both lists are known to verify, so the check values are not computed
+// again.
+DiffMade check(const ListText& old, const ListText& neu, const ByteBuffer& diff) {
     PodArray<Line> diffLines;
     if (!splitLines(diff, diffLines)) return DiffMade::noMemory;
     MemoryLines oldLines(old.lines(), old.size());
     MemoryLines diffSource(diffLines.data(), diffLines.size());
     ApplyFault fault;
-    DiffStage stage(oldLines, diffSource, "(diff)", fault);
+    DiffStage stage(oldLines, diffSource, "(diff)", fault, false);
     Line line;
     std::size_t i = 0;
     Pull p;
@@ -252,4 +274,23 @@ DiffMade makeVerifiedDiff(const ListText& old, const ListText& neu, const DiffOp
         ++i;
     }
     return p == Pull::end && i == neu.size() ? DiffMade::done : DiffMade::notVerified;
+}
+
+}  // namespace
+
+bool makeDiff(const ListText& old, const ListText& neu, const DiffOptions& options, ByteBuffer& diff) {
+    return makeAnyDiff(old, neu, options, diff);
+}
+
+DiffMade makeVerifiedDiff(const ListText& old, const ListText& neu, const DiffOptions& options, ByteBuffer& diff) {
+    DiffOptions quick = options;
+    quick.exactNumbering = false;
+    if (!makeAnyDiff(old, neu, quick, diff)) return DiffMade::noMemory;
+    DiffMade made = check(old, neu, diff);
+    if (made != DiffMade::notVerified) return made;
+    // Two different lines with one hash: numbered by the texts themselves.
+    DiffOptions exact = options;
+    exact.exactNumbering = true;
+    if (!makeAnyDiff(old, neu, exact, diff)) return DiffMade::noMemory;
+    return check(old, neu, diff);
 }

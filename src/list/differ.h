@@ -54,6 +54,9 @@ struct DiffOptions {
     /// can be made again byte for byte).
     std::size_t forceHead = 0;
     EditBudget budget = defaultEditBudget();
+    /// Lines are numbered by their texts, not only by their hashes (see
+    /// differ.cpp); makeVerifiedDiff turns it on itself when it must.
+    bool exactNumbering = false;
 };
 
 /// What making a diff gave.
@@ -67,7 +70,8 @@ enum class DiffMade {
 /// `old` and compared with `neu` before it is returned.
 DiffMade makeVerifiedDiff(const ListText& old, const ListText& neu, const DiffOptions& options, ByteBuffer& diff);
 
-/// The same without the check, for the tests that check it themselves.
+/// The same without the check (and numbered as `options` says), for the
+/// tests that check it themselves.
 bool makeDiff(const ListText& old, const ListText& neu, const DiffOptions& options, ByteBuffer& diff);
 
 #endif
