@@ -30,12 +30,13 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 import list_oracle as oracle  # noqa: E402
 
 
-def grown(body, lines):
-    """`lines` lines from the body of a real list, copy after copy."""
+def grown(body, lines, distinct=True):
+    """`lines` lines from the body of a real list, copy after copy; with
+    `distinct`, each copy's entries carry its number."""
     out, copy = [], 0
     while len(out) < lines:
         for line in body:
-            if copy > 0 and line and not line.startswith(b";"):
+            if distinct and copy > 0 and line and not line.startswith(b";"):
                 fields = line.split(b",")
                 if len(fields) > 2:
                     fields[2] += b"_%d" % copy
@@ -146,6 +147,24 @@ def main():
     gnu_time, _ = timed("diff -n OLD NEW > DIFF", ["diff", "-n", w("old"), w("new")], args.reps, w("gnu.diff"))
     ours, _ = timed("orvek --diff OLD NEW -o DIFF", [orvek, "--diff", w("old"), w("new"), "-o", w("diff2")], args.reps)
 
+    # The same size, the real list's body repeated as it is: every line
+    # 85 times over, where a differ that falls back on long runs of added
+    # lines makes a diff as large as the list.
+    rep_body = grown(body, args.lines, distinct=False)
+    write(w("rep.old"), oracle.list_bytes(oracle.with_header(b"repeated, week 1", rep_body)))
+    rep_new = oracle.with_header(b"repeated, week 2", edited(rep_body, args.edits, rng))
+    write(w("rep.new"), oracle.list_bytes(rep_new))
+    print("diff, a list of repeated lines:")
+    rep_gnu, _ = timed("diff -n OLD NEW > DIFF", ["diff", "-n", w("rep.old"), w("rep.new")], args.reps, w("rep.gnu"))
+    rep_ours, _ = timed("orvek --diff OLD NEW -o DIFF", [orvek, "--diff", w("rep.old"), w("rep.new"), "-o", w("rep.diff")],
+                        args.reps)
+    rep_diff = oracle.lines_of(open(w("rep.diff"), "rb").read())
+    if oracle.list_bytes(oracle.apply(oracle.lines_of(open(w("rep.old"), "rb").read()), rep_diff)) != \
+            oracle.list_bytes(rep_new):
+        sys.exit("the repeated list's diff does not give the new list")
+    print(f"  orvek's diff: {os.path.getsize(w('rep.diff')):,} bytes, {oracle.edit_count(rep_diff)} lines added and "
+          f"deleted; GNU diff -n: {os.path.getsize(w('rep.gnu')):,} bytes")
+
     print("memory of --apply -o (and to standard output):")
     peaks = {}
     for lines in (1000, 1000000):
@@ -164,6 +183,7 @@ def main():
     print(f"  --apply -o / cp:       {apply_file / cp:6.2f}  (target: at most 5)")
     print(f"  --apply > NEW / cp:    {apply_out / cp:6.2f}")
     print(f"  --diff / diff -n:      {ours / gnu_time:6.2f}  (target: at most 1)")
+    print(f"  the same, repeated lines: {rep_ours / rep_gnu:6.2f}")
     print(f"  peak, 1,000,000 against 1,000 lines (-o): {peaks[1000000] / 1024:.1f} MB against "
           f"{peaks[1000] / 1024:.1f} MB ({(peaks[1000000] - peaks[1000]):+d} KB)")
 
