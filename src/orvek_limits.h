@@ -158,11 +158,12 @@ constexpr unsigned long maxDiffCount = 32767;
 constexpr int tempNameAttempts = 100;
 // Work of one middle-snake search of the differ, in steps along diagonals:
 // this floor plus this much per line of the part searched. Two editions of
-// a 600,000-line list a week apart (about 3,600 changed lines) need under
-// a tenth of it and get a shortest diff; lists full of repeated lines can
-// need thousands of times more, and past the budget the differ splits where
-// its search has got to, for a diff a little longer than the shortest in
-// near linear time.
+// a 600,000-line list a week apart (2,400 lines added and deleted) need a
+// hundredth of it and get a shortest diff, and so does the same list with
+// every line repeated 85 times. A list of a few lines over and over (a b a b
+// ...) can need thousands of times more; past the budget the differ splits
+// where its search has got to, for a diff a little longer than the
+// shortest, in near linear time.
 constexpr std::size_t diffWorkFloor = std::size_t{1} << 20;
 constexpr std::size_t diffWorkPerLine = 64;
 // The differ keeps both lists' text in blocks of this size (a longer line
