@@ -133,6 +133,7 @@ def check_triple(c, data):
                  c.run(["--apply", "old.lf", "diff.lfz"]), 0, new, b"")
     c.expect_run("--apply the diff from standard input", c.run(["--apply", "old.lf", "-"], stdin=diff), 0, new, b"")
     c.expect_run("--apply the old list from standard input", c.run(["--apply", "-", "diff"], stdin=old), 0, new, b"")
+    c.expect_run("--apply -o -: standard output", c.run(["--apply", "old", "diff", "-o", "-"]), 0, new, b"")
     c.expect_run("--apply -o", c.run(["--apply", "old", "diff", "-o", "new"]), 0, b"", b"")
     c.expect("--apply -o: the file", c.read("new") == new)
     # The new list may replace the old one, or the diff, under its own name.

@@ -23,6 +23,11 @@
 /// value.
 class ListText {
 public:
+    ListText() = default;
+    ~ListText();
+    ListText(const ListText&) = delete;
+    ListText& operator=(const ListText&) = delete;
+
     enum class Read { done, sourceFailed, noMemory };
     /// Reads every line of `source`.
     Read read(LineSource& source);
@@ -33,19 +38,12 @@ public:
     const ListValue& value() const { return value_; }
 
 private:
+    char* store(const Line& line);
+
     PodArray<Line> lines_;                // point into the blocks
     PodArray<char*> blocks_;              // the text, in blocks that never move
     std::size_t blockUsed_ = 0, blockSize_ = 0;
     ListValue value_;
-
-public:
-    ListText() = default;
-    ~ListText();
-    ListText(const ListText&) = delete;
-    ListText& operator=(const ListText&) = delete;
-
-private:
-    char* store(const Line& line);
 };
 
 struct DiffOptions {
