@@ -172,6 +172,15 @@ void readInto(ListText& text, const Lines& lines) {
     EXPECT_EQ(text.read(source), ListText::Read::done);
 }
 
+// ",N" then `tail`, joined by appending: g++ -O3 sees a false overlap
+// (-Wrestrict) in "," + std::to_string(n) + tail.
+std::string entry(unsigned long n, const char* tail = "") {
+    std::string s = ",";
+    s += std::to_string(n);
+    s += tail;
+    return s;
+}
+
 Lines diffLines(const ByteBuffer& bytes) {
     Lines out;
     std::string all(bytes.data(), bytes.size());
@@ -214,7 +223,7 @@ TEST(Differ, TheHeaderIsAlwaysReplacedAndTheRestIsShortest) {
 
 TEST(Differ, RunsLongerThanACommandAreSplit) {
     Lines body;
-    for (int i = 0; i < 70000; ++i) body.push_back("," + std::to_string(i) + ",n");
+    for (unsigned long i = 0; i < 70000; ++i) body.push_back(entry(i, ",n"));
     Lines old = list("old", body);
     Lines longer = body;
     longer.insert(longer.begin() + 5, body.begin(), body.end());  // 70,000 lines added inside
@@ -232,11 +241,11 @@ TEST(Differ, RandomEditsRoundTrip) {
     std::mt19937 r(233);
     for (int round = 0; round < 40; ++round) {
         Lines body;
-        for (int i = 0; i < 200; ++i) body.push_back(r() % 4 == 0 ? ";" : "," + std::to_string(r() % 50) + ",x");
+        for (int i = 0; i < 200; ++i) body.push_back(r() % 4 == 0 ? ";" : entry(r() % 50, ",x"));
         Lines changed = body;
         for (int e = 0; e < 1 + round; ++e) {
             std::size_t at = r() % (changed.size() + 1);
-            if (r() % 2 == 0) changed.insert(changed.begin() + static_cast<std::ptrdiff_t>(at), "," + std::to_string(r()));
+            if (r() % 2 == 0) changed.insert(changed.begin() + static_cast<std::ptrdiff_t>(at), entry(r()));
             else if (at < changed.size()) changed.erase(changed.begin() + static_cast<std::ptrdiff_t>(at));
         }
         Lines old = list("old", body), neu = list("new", changed);
