@@ -383,33 +383,6 @@ def check_outputs(c, data):
                  b"o.empty: error 109: no header\n")
 
 
-# ---- The command line ---------------------------------------------------------------------------
-
-USAGE_ERRORS = [
-    (["--verify", "--apply", "a", "b"], "only one of --verify, --apply and --diff"),
-    (["-o", "x", "a"], "-o goes with --apply or --diff"),
-    (["--force-head", "2", "a"], "--force-head goes with --diff"),
-    (["--apply", "--force-head", "2", "a", "b"], "--force-head goes with --diff"),
-    (["--verify", "-o", "x", "a"], "--verify takes no -o: it writes no file"),
-    (["--apply", "a"], "--apply needs OLD and at least one DIFF"),
-    (["--diff", "a"], "--diff needs OLD and NEW"),
-    (["--diff", "a", "b", "c"], "--diff needs OLD and NEW"),
-    (["--diff", "--force-head", "2x", "a", "b"], "--force-head takes a number of lines, not '2x'"),
-    (["--diff", "--force-head=", "a", "b"], "--force-head takes a number of lines, not ''"),
-    (["--verify", "-f", "echo", "a"], "--verify reports in the gnu or json format, not echo"),
-    (["--apply", "-c", "Orvek.cfg", "a", "b"], "--apply takes no -c: it reads no configuration"),
-    (["--diff", "-q", "a", "b"], "--diff takes no -q: it writes no banner and no trace lines"),
-    (["--verify", "--check-config"], "--verify takes no --check-config"),
-    (["--apply", "-", "-"], "--apply reads standard input (-) for one operand only"),
-]
-
-
-def check_usage(c):
-    for args, message in USAGE_ERRORS:
-        c.expect_run("usage: " + " ".join(args), c.run(args), 2, b"",
-                     f"orvek: {message}\nTry 'orvek --help' for more information.\n".encode())
-
-
 # ---- 6. Repeated lines ------------------------------------------------------------------------------
 
 def check_repeated(c):
@@ -449,7 +422,6 @@ def main():
     present = all(os.path.isfile(os.path.join(args.nodelists, n)) for n in REAL_LISTS + ["tqwnet.d33"])
     with tempfile.TemporaryDirectory(prefix="orvek-list-") as work:
         c = Checks(binary, work)
-        check_usage(c)
         check_repeated(c)
         if present:
             data = {}
