@@ -37,6 +37,7 @@ struct Read {
     Options options;                 // its pointers into argv are cleared
     std::string config;              // options.config
     std::vector<std::string> files;  // options.files
+    std::string output;              // options.output, "" for none
     std::string out;
     std::string err;
 };
@@ -61,8 +62,10 @@ Read readArgs(const Args& args) {
     r.out = testing::internal::GetCapturedStdout();
     r.config = r.options.config;
     for (int i = 0; i < r.options.nFiles; ++i) r.files.emplace_back(r.options.files[i]);
+    if (r.options.output != nullptr) r.output = r.options.output;
     r.options.config = nullptr;  // they pointed into argv, which is gone
     r.options.files = nullptr;
+    r.options.output = nullptr;
     return r;
 }
 
@@ -180,10 +183,7 @@ TEST(CommandLine, OptionsAndOperands) {
         EXPECT_EQ(r.options.checkConfig, row.want.checkConfig);
         EXPECT_EQ(r.files, strings(row.want.files));
         EXPECT_EQ(r.options.listMode, row.want.listMode);
-        EXPECT_EQ(r.options.output == nullptr, row.want.output == nullptr);
-        if (r.options.output != nullptr && row.want.output != nullptr) {
-            EXPECT_STREQ(r.options.output, row.want.output);
-        }
+        EXPECT_EQ(r.output, row.want.output != nullptr ? row.want.output : "");
         EXPECT_EQ(r.options.forceHeadGiven, row.want.forceHeadGiven);
         EXPECT_EQ(r.options.forceHead, row.want.forceHead);
     }
