@@ -430,8 +430,8 @@ bool Config::readCode(const char* token, size_t n, const char* keyword, int& cod
     size_t i = 0;
     for (; i < n && i < 4 && token[i] >= '0' && token[i] <= '9'; ++i) code = code * 10 + (token[i] - '0');
     if (i == n && n > 0 && ReportPolicy::changeable(code)) return true;
-    report({.code = ERR_CFG_STATEMENT, .echo = keyword, .readable = "%1 %v: not a code of the segment checks, %2 to %3",
-            .value = {token, n}, .args = {keyword, firstSegmentCode, lastSegmentCode}});
+    report({.code = ERR_CFG_STATEMENT, .echo = keyword, .readable = "%1 %v: not a code of the segment checks, %2",
+            .value = {token, n}, .args = {keyword, segmentCodesText}});
     return false;
 }
 

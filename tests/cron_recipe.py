@@ -100,7 +100,7 @@ SEGMENTS = {
         "Host,5050,Cut_Net,Omsk,Nina_Morozova,-Unpublished-,300,CM,IBN",
         node(1, "CM,IBN,XQ"),                               # no such flag (103)
         node(2), node(3),
-    ], wrong=True, cut_after=2)),                           # 109 and 111, of the segment as a whole
+    ], wrong=True, cut_after=2)),                           # 109 and 112, of the segment as a whole
 }
 
 NODES = {"2:5020/1": "one@example.org", "2:5020/2": "two@example.org", "2:5020/4": "four@example.org",

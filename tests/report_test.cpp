@@ -283,7 +283,7 @@ TEST(Policy, Places) {
 // The configuration's own codes stay errors and are never dropped.
 TEST(Policy, OnlyTheCodesOfTheSegmentChecksChange) {
     ReportPolicy p;
-    for (int code : {int{ERR_CFG_OPEN}, int{ERR_CFG_STATEMENT}, int{ERR_CFG_MEMORY}, 101, 112}) {
+    for (int code : {int{ERR_CFG_OPEN}, int{ERR_CFG_STATEMENT}, int{ERR_CFG_MEMORY}, 101, int{ERR_DIFF}, 113}) {
         SCOPED_TRACE(code);
         EXPECT_FALSE(ReportPolicy::changeable(code));
         p.setSeverity(code, Severity::warning);
@@ -291,7 +291,9 @@ TEST(Policy, OnlyTheCodesOfTheSegmentChecksChange) {
         EXPECT_EQ(p.severity(code), Severity::error);
         EXPECT_FALSE(p.ignored(code));
     }
-    for (int code = firstSegmentCode; code <= lastSegmentCode; ++code) EXPECT_TRUE(ReportPolicy::changeable(code));
+    for (int code = ERR_FIELD_SYNTAX; code <= ERR_UNREACHABLE; ++code) EXPECT_TRUE(ReportPolicy::changeable(code));
+    EXPECT_FALSE(ReportPolicy::changeable(ERR_DIFF));  // a diff that does not apply is never silent
+    EXPECT_TRUE(ReportPolicy::changeable(ERR_INPUT_CUT));
     EXPECT_FALSE(p.dropsByPlace());
     p.ignoreAt(ERR_IMPLIES, IgnoredPlace{2, 240, 1, false});
     EXPECT_TRUE(p.dropsByPlace());

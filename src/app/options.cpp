@@ -7,11 +7,14 @@
 // there, one case in applyOption and its lines in the help.
 #include "app/options.h"
 
+#include "app/list_modes.h"
+
 #include <getopt.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 // The build sets these (CMakeLists.txt); the fallbacks serve a build of the
 // units that never shows the help, such as the fuzz targets.
@@ -27,7 +30,11 @@
 
 namespace {
 
-const char usageLine[] = "Usage: orvek [OPTION]... [FILE]...\n";
+const char usageLine[] =
+    "Usage: orvek [OPTION]... [FILE]...\n"
+    "  or:  orvek --verify [OPTION]... [FILE]...\n"
+    "  or:  orvek --apply [OPTION]... OLD DIFF... [-o NEW]\n"
+    "  or:  orvek --diff [OPTION]... OLD NEW [-o DIFF]\n";
 
 const char helpText[] =
     "Check FidoNet nodelist segments: each FILE (standard input when there is\n"
@@ -50,9 +57,20 @@ const char helpText[] =
     "                       its level (one call for each FILE of its own)\n"
     "      --zone=N         the zone of a segment that begins below zone level\n"
     "      --ignore=CODE[,CODE]...\n"
-    "                       drop every report of these codes (102 to 111)\n"
+    "                       drop every report of these codes (102 to 110, 112)\n"
     "      --check-config   load the configuration only and report its problems,\n"
     "                       unknown statements and rules that can never match\n"
+    "\n"
+    "The list tools (the reports in the gnu format unless -f json is given):\n"
+    "      --verify         check the check value in the header of each FILE\n"
+    "      --apply          apply each NODEDIFF in turn to the list OLD; the new\n"
+    "                       list is written only when it verifies\n"
+    "      --diff           make the NODEDIFF that turns the list OLD into NEW\n"
+    "  -o, --output=FILE    with --apply or --diff: write FILE (replaced only when\n"
+    "                       complete), not standard output\n"
+    "      --force-head=K   with --diff: add the K lines after the header even\n"
+    "                       when they are unchanged\n"
+    "\n"
     "  -h, --help           this help, then exit\n"
     "  -V, --version        the version, then exit\n"
     "\n"
@@ -60,6 +78,9 @@ const char helpText[] =
     "has. With an option or a FILE the exit status is 0 when nothing was reported,\n"
     "1 when something was, and 2 when the check could not be done (a usage error,\n"
     "a file that cannot be read, a pattern that does not compile, a failed write).\n"
+    "With --verify: 0 when every list verifies, 1 when one does not, 2 when one\n"
+    "cannot be read; with --apply and --diff: 0 when written, 2 when not (their\n"
+    "reports go to standard error).\n"
     "\n"
     "Shipped configurations: " ORVEK_DATADIR " (FidoNet, fsxNet, tqwNet)\n"
     "Report bugs to: " ORVEK_BUG_ADDRESS "\n"
@@ -72,7 +93,9 @@ const char versionText[] =
     "This is free software: you are free to change and redistribute it.\n"
     "There is NO WARRANTY, to the extent permitted by law.\n";
 
-enum class OptionId { config, format, summary, quiet, segment, zone, ignore, checkConfig, help, version };
+enum class OptionId {
+    config, format, summary, quiet, segment, zone, ignore, checkConfig, verify, apply, diff, output, forceHead, help, version
+};
 
 struct OptionRow {
     const char* name;    // the long name, without "--"
@@ -90,8 +113,25 @@ constexpr OptionRow optionTable[] = {
     {"zone", 0, true, OptionId::zone},
     {"ignore", 0, true, OptionId::ignore},
     {"check-config", 0, false, OptionId::checkConfig},
+    {"verify", 0, false, OptionId::verify},
+    {"apply", 0, false, OptionId::apply},
+    {"diff", 0, false, OptionId::diff},
+    {"output", 'o', true, OptionId::output},
+    {"force-head", 0, true, OptionId::forceHead},
     {"help", 'h', false, OptionId::help},
     {"version", 'V', false, OptionId::version},
+    // The abbreviations that named --format, --version and --summary alone
+    // before --force-head, --verify and --segment came: as names of their own they match
+    // exactly, and getopt_long prefers an exact match, so they keep their
+    // meaning. The help does not show them.
+    {"f", 0, true, OptionId::format},
+    {"fo", 0, true, OptionId::format},
+    {"for", 0, true, OptionId::format},
+    {"v", 0, false, OptionId::version},
+    {"ve", 0, false, OptionId::version},
+    {"ver", 0, false, OptionId::version},
+    // And --summary's before --segment.
+    {"s", 0, false, OptionId::summary},
 };
 constexpr int optionCount = static_cast<int>(sizeof optionTable / sizeof optionTable[0]);
 
@@ -200,9 +240,9 @@ bool readIgnore(const char* list, Options& o) {
         int code = 0;
         const char* start = p;
         for (; *p >= '0' && *p <= '9' && p - start < 4; ++p) code = code * 10 + (*p - '0');
-        if (p == start || (*p != ',' && *p != '\0') || code < firstSegmentCode || code > lastSegmentCode) {
-            std::fprintf(stderr, "orvek: --ignore: '%s' is not a list of codes from %d to %d\n", list,
-                         firstSegmentCode, lastSegmentCode);
+        if (p == start || (*p != ',' && *p != '\0') || !segmentCode(code)) {
+            std::fprintf(stderr, "orvek: --ignore: '%s' is not a list of codes of the segment checks, %s\n", list,
+                         segmentCodesText);
             return false;
         }
         o.ignore[static_cast<std::size_t>(code)] = true;
@@ -242,6 +282,11 @@ bool readZone(const char* text, Options& o) {
     return true;
 }
 
+void chooseListMode(Options& o, ListMode mode) {
+    if (o.listMode != mode) ++o.listModes;
+    o.listMode = mode;
+}
+
 // Applies one option; CommandLine::run means "read on".
 CommandLine applyOption(OptionId id, const char* argument, Options& o) {
     switch (id) {
@@ -254,6 +299,7 @@ CommandLine applyOption(OptionId id, const char* argument, Options& o) {
             std::fprintf(stderr, "orvek: unknown format '%s' (echo, gnu or json)\n", argument);
             return usageError();
         }
+        o.formatGiven = true;
         break;
     case OptionId::summary: o.summary = true; break;
     case OptionId::quiet: o.quiet = true; break;
@@ -267,6 +313,17 @@ CommandLine applyOption(OptionId id, const char* argument, Options& o) {
         if (!readIgnore(argument, o)) return usageError();
         break;
     case OptionId::checkConfig: o.checkConfig = true; break;
+    case OptionId::verify: chooseListMode(o, ListMode::verify); break;
+    case OptionId::apply: chooseListMode(o, ListMode::apply); break;
+    case OptionId::diff: chooseListMode(o, ListMode::diff); break;
+    case OptionId::output: o.output = argument; break;
+    case OptionId::forceHead:
+        o.forceHeadGiven = true;
+        if (!readLineCount(argument, o.forceHead)) {
+            std::fprintf(stderr, "orvek: --force-head takes a number of lines, not '%s'\n", argument);
+            return usageError();
+        }
+        break;
     case OptionId::help: return answer(usageLine, helpText);
     case OptionId::version: return answer(versionText, nullptr);
     }
@@ -301,6 +358,11 @@ CommandLine readCommandLine(int argc, char** argv, Options& o) {
     o.nFiles = argc - optind;
     if (o.checkConfig && o.nFiles > 0) {
         std::fputs("orvek: --check-config takes no FILE\n", stderr);
+        return usageError();
+    }
+    std::string problem = listOptionsProblem(o);
+    if (!problem.empty()) {
+        std::fprintf(stderr, "orvek: %s\n", problem.c_str());
         return usageError();
     }
     return CommandLine::run;

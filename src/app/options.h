@@ -7,10 +7,14 @@
 #define ORVEK_OPTIONS_H
 
 #include <bitset>
+#include <cstddef>
 
 #include "check/declaration.h"
 #include "orvek_limits.h"
 #include "report/report.h"
+
+/// The list tools, each a mode of its own (see app/list_modes.h).
+enum class ListMode { none, verify, apply, diff };
 
 struct Options {
     bool compatible = true;          // no argument at all
@@ -24,6 +28,12 @@ struct Options {
     std::bitset<reportCodeCount> ignore;  // --ignore: codes dropped everywhere
     char** files = nullptr;          // the FILE operands; "-" is standard input
     int nFiles = 0;                  // none: standard input
+    bool formatGiven = false;        // -f
+    ListMode listMode = ListMode::none;  // --verify, --apply or --diff
+    int listModes = 0;               // how many of them were given
+    const char* output = nullptr;    // -o: the file the list tools write
+    bool forceHeadGiven = false;     // --force-head
+    std::size_t forceHead = 0;
 };
 
 /// What reading the command line decided.

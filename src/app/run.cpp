@@ -13,6 +13,7 @@
 
 #include "Config.h"
 #include "Orvek.h"
+#include "app/list_modes.h"
 #include "app/options.h"
 #include "built.h"
 #include "check/segment.h"
@@ -166,6 +167,7 @@ int orvekMain(int argc, char** argv) {
     case CommandLine::usage:
     case CommandLine::failed: return 2;
     }
+    if (options.listMode != ListMode::none) return runListMode(options);
     ReportFormat format = options.checkConfig ? ReportFormat::gnu : options.format;
     engineErrors.status = options.compatible ? 1 : 2;
     engineErrors.located = format != ReportFormat::echo;
@@ -184,7 +186,7 @@ int orvekMain(int argc, char** argv) {
     load.policy = &policy;
     cfg = new (std::nothrow) Config(options.config, load);
     if (!options.compatible && !mainConfigRead(cfg, options.config)) return 2;
-    for (int code = firstSegmentCode; code <= lastSegmentCode; ++code)
+    for (int code = 0; code < reportCodeCount; ++code)
         if (options.ignore[static_cast<std::size_t>(code)]) policy.ignore(code);
     if (options.checkConfig) return checkConfigOnly(cfg);
     return checkFiles(options, cfg);

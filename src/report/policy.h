@@ -6,7 +6,7 @@
 // every report. Without a statement every code is an error and nothing is
 // dropped, which is the compatible call.
 //
-// Only the codes of the segment checks (102 to 111) can be changed: a
+// Only the codes of the segment checks (102 to 110, 112) can be changed: a
 // configuration that cannot be read, or a statement that is malformed, is
 // never a warning and never silent.
 #ifndef ORVEK_POLICY_H
@@ -31,7 +31,7 @@ struct IgnoredPlace {
 class ReportPolicy {
 public:
     /// Whether the severity of `code` may be changed and the code ignored.
-    static bool changeable(int code) { return code >= firstSegmentCode && code <= lastSegmentCode; }
+    static bool changeable(int code) { return segmentCode(code); }
 
     /// Makes `code` a warning or an error again (a later statement wins).
     void setSeverity(int code, Severity s);

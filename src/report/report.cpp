@@ -609,6 +609,7 @@ const char* errorMeaning(int code) {
     case ERR_HIERARCHY: return "an entry stands outside its place in the hierarchy";
     case ERR_HEADER: return "the header's check value is missing or wrong";
     case ERR_UNREACHABLE: return "an entry cannot be reached";
+    case ERR_DIFF: return "a diff does not apply";
     case ERR_INPUT_CUT: return "a Ctrl-Z ends the input before the end of the file";
     default: return nullptr;
     }
@@ -809,6 +810,8 @@ void writeJsonFileSummary(const FileTotals& f) {
 
 }  // namespace
 
+// The lines and the member of each file are for a check of segments; the
+// list tools count their files in all only.
 void writeSummary(const RunTotals& t) {
     for (const FileTotals& f : t.perFile) writeFileSummary(f);
     const Counts& c = state.run;
@@ -833,12 +836,16 @@ void writeSummary(const RunTotals& t) {
 
 void writeJsonSummary(const RunTotals& t) {
     const Counts& c = state.run;
-    output::text("{\"summary\":{\"segments\":[");
-    for (std::size_t i = 0; i < t.perFile.size(); ++i) {
-        if (i > 0) output::put(',');
-        writeJsonFileSummary(t.perFile[i]);
+    output::text("{\"summary\":{");
+    if (!t.perFile.empty()) {
+        output::text("\"segments\":[");
+        for (std::size_t i = 0; i < t.perFile.size(); ++i) {
+            if (i > 0) output::put(',');
+            writeJsonFileSummary(t.perFile[i]);
+        }
+        output::text("],");
     }
-    output::text("],\"files\":");
+    output::text("\"files\":");
     writeNumber(t.files);
     output::text(",\"lines\":");
     writeNumber(t.lines);

@@ -27,8 +27,9 @@
 #include <string>
 #include <vector>
 
-// Codes of the report line; 2 and 5 to 101 are not used. 107 to 111 come
-// only from the checks that "profile fts-5000" turns on.
+// Codes of the report line; 2 and 5 to 101 are not used. 107 to 110 and 112
+// come only from the checks that "profile fts-5000" turns on; 111 only from
+// --apply (--verify and --diff report a list's check value as 109).
 enum ErrorCode : int {
     ERR_CFG_OPEN = 1,        // a configuration file cannot be read; reason: its name
     ERR_CFG_STATEMENT = 3,   // a configuration statement is malformed
@@ -42,12 +43,18 @@ enum ErrorCode : int {
     ERR_HIERARCHY = 108,     // an entry stands where the hierarchy does not allow it
     ERR_HEADER = 109,        // the header's check value is missing or wrong; once a segment
     ERR_UNREACHABLE = 110,   // neither phone nor Internet flag, nor Pvt, Hold or Down
-    ERR_INPUT_CUT = 111,     // a Ctrl-Z ends the input before the end of the file
+    ERR_DIFF = 111,          // a NODEDIFF does not apply (--apply only); reason: which fault
+    ERR_INPUT_CUT = 112,     // a Ctrl-Z ends the input before the end of the file
 };
-/// The codes of the segment checks, whose severity a configuration may
-/// change and which it may ignore; the configuration's own codes stay errors.
-constexpr int firstSegmentCode = ERR_FIELD_SYNTAX;
-constexpr int lastSegmentCode = ERR_INPUT_CUT;
+/// Whether `code` is one of the segment checks', whose severity a
+/// configuration may change and which it may ignore: 102 to 110 and 112.
+/// The configuration's own codes, and a diff that does not apply, stay
+/// errors.
+constexpr bool segmentCode(int code) {
+    return (code >= ERR_FIELD_SYNTAX && code <= ERR_UNREACHABLE) || code == ERR_INPUT_CUT;
+}
+/// The segment checks' codes as the messages list them.
+constexpr const char* segmentCodesText = "102 to 110 or 112";
 
 /// What a code means, in a few words (for the summary); null for no code.
 const char* errorMeaning(int code);
