@@ -456,17 +456,18 @@ void Config::loadSeverity(char* p, Severity severity, const char* keyword) {
 
 // "ignore CODE... [ADDRESS...]": the codes first, then the nodes
 // ("2:240/1512") or nets ("2:240") they are dropped for; without an
-// address, everywhere.
+// address, everywhere. A statement with a fault drops nothing: a report
+// is never lost to a slip.
 void Config::loadIgnore(char* p) {
     tokenizer tokens(" \t", ";\n", 1, 0, 1);
     std::vector<int> codes;
-    bool places = false;
+    std::vector<IgnoredPlace> places;
     for (char* t = tokens.first(skipBlanks(p), nullptr, 0); t != nullptr; t = tokens.next(nullptr, 0)) {
         size_t n = static_cast<size_t>(tokens.last() - t);
         if (n == 0) break;
         if (std::memchr(t, ':', n) == nullptr) {
             int code = 0;
-            if (places) {
+            if (!places.empty()) {
                 report({.code = ERR_CFG_STATEMENT, .echo = "ignore",
                         .readable = "ignore %v: the codes come before the addresses", .value = {t, n}});
                 return;
@@ -486,16 +487,17 @@ void Config::loadIgnore(char* p) {
                     .value = {t, n}});
             return;
         }
-        places = true;
-        for (int code : codes)
-            if (opts.policy != nullptr) opts.policy->ignoreAt(code, place);
+        if (!built([&] { places.push_back(place); })) return;
     }
     if (codes.empty()) {
         report({.code = ERR_CFG_STATEMENT, .echo = "ignore", .readable = "ignore: the statement names no code"});
         return;
     }
-    if (places || opts.policy == nullptr) return;
-    for (int code : codes) opts.policy->ignore(code);
+    if (opts.policy == nullptr) return;
+    for (int code : codes) {
+        if (places.empty()) opts.policy->ignore(code);
+        for (const IgnoredPlace& place : places) opts.policy->ignoreAt(code, place);
+    }
 }
 
 boolean Config::testReachFlag(const char* flag) const {

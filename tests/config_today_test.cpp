@@ -249,7 +249,9 @@ TEST_F(TodayStatements, SeveritiesAndIgnores) {
         {"ignore 103 110 2:240\n", "", Severity::error, false, true, true, false},
         {"ignore 103 2:240/1512 2:241\n", "", Severity::error, false, true, false, true},
         {"ignore 2:240\n", "***Error 03 -- ignore\n", Severity::error, false, false, false, false},
-        {"ignore 103 2:240 104\n", "***Error 03 -- ignore\n", Severity::error, false, true, true, false},
+        // A statement with a fault drops nothing, not even what came before it.
+        {"ignore 103 2:240 104\n", "***Error 03 -- ignore\n", Severity::error, false, false, false, false},
+        {"ignore 103 2:240 2:241/x\n", "***Error 03 -- ignore\n", Severity::error, false, false, false, false},
         {"ignore 103 2:240:1\n", "***Error 03 -- ignore\n", Severity::error, false, false, false, false},
         {"ignore 111111\n", "***Error 03 -- ignore\n", Severity::error, false, false, false, false},
         {"ignore\n", "***Error 03 -- ignore\n", Severity::error, false, false, false, false},
