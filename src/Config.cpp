@@ -146,7 +146,7 @@ void Config::loseFlags() {
 
 void Config::parse(const char* name) {
     IncludeChain files(opts.besideIncluder, opts.withOptions && !opts.check);
-    if (!files.start(name, opts.withOptions, mainCause)) {
+    if (!files.start(name, opts.withOptions, mainRefusal)) {
         mainMissing = true;
         return;
     }

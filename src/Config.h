@@ -27,6 +27,7 @@
 #include "config/cfglint.h"
 #include "config/flagsplace.h"
 #include "config/implication_index.h"
+#include "config/includes.h"
 #include "config/netrules.h"
 #include "dynArr.h"
 #include "orvek_limits.h"
@@ -130,7 +131,7 @@ public:
     /// compatible load).
     bool mainFileMissing() const { return mainMissing; }
     /// Why, as "cannot open: No such file or directory".
-    const char* mainFileCause() const { return mainCause.c_str(); }
+    std::string mainFileCause() const { return mainRefusal.text(); }
     /// The rule set of the last "profile" statement.
     Profile profile() const { return prof; }
     /// True when the baud rate is legal: one of the "baud_rates" statements,
@@ -187,7 +188,7 @@ private:
     NetRules nets;
     IncludeChain* chain = nullptr;  // the files being read, while loading
     bool mainMissing = false;
-    std::string mainCause;
+    IncludeChain::Refusal mainRefusal;
     struct {
         std::string file;
         unsigned long line = 0;

@@ -138,7 +138,7 @@ int checkFiles(const Options& options, const Config* config) {
 bool mainConfigRead(const Config* config, const char* name) {
     if (config == nullptr || !config->mainFileMissing()) return true;
     output::flush();
-    std::fprintf(stderr, "orvek: %s: %s\n", shownFileName(name).c_str(), config->mainFileCause());
+    std::fprintf(stderr, "orvek: %s: %s\n", shownFileName(name).c_str(), config->mainFileCause().c_str());
     return false;
 }
 

@@ -79,8 +79,8 @@ bool CheckValue::report() const {
     if (value == computed) return false;
     char reason[48];
     std::snprintf(reason, sizeof reason, "check value %05u, computed %05u", value, static_cast<unsigned>(computed));
-    char given[8];
-    std::snprintf(given, sizeof given, "%05u", value);
+    char given[8] = "";
+    if (reasonsReadable()) std::snprintf(given, sizeof given, "%05u", value);
     ::report({.code = ERR_HEADER, .echo = reason,
               .readable = "check value %v in the header, %1 computed from the lines below it: they were "
                           "changed after the header was made",

@@ -26,6 +26,7 @@ struct IncludeChain::Reading {
 
 
 IncludeChain::IncludeChain(bool besideIncluder, bool alsoOnStderr) : beside(besideIncluder), loud(alsoOnStderr) {}
+IncludeChain::~IncludeChain() = default;
 
 namespace {
 
@@ -39,24 +40,45 @@ std::string grouped(std::size_t n) {
     return text;
 }
 
-// Why a file could not be opened, from the errno of the open.
-std::string openCause(int error) {
-    if (error == EISDIR || error == EINVAL) return "not a regular file";
-    if (error == ENOMEM) return "out of memory";
-    return std::string("cannot open: ") + std::strerror(error);
+// The refusal of a file that could not be opened, from the errno of the open.
+IncludeChain::Refusal openRefusal(int error) {
+    using Kind = IncludeChain::Refusal::Kind;
+    if (error == EISDIR || error == EINVAL) return {Kind::notRegular, 0};
+    if (error == ENOMEM) return {Kind::noMemory, 0};
+    return {Kind::cannotOpen, error};
 }
 
 }  // namespace
 
-// Error 01 at the current place. Without memory for the cause the report
-// still names the file.
-void IncludeChain::refuse(const char* shown, const std::string& cause) {
+std::string IncludeChain::Refusal::text() const {
+    switch (kind) {
+    case Kind::none: break;
+    case Kind::cannotOpen: return std::string("cannot open: ") + std::strerror(error);
+    case Kind::notRegular: return "not a regular file";
+    case Kind::cycle: return "include cycle";
+    case Kind::includeBound: return "the bound of " + grouped(maxIncludes) + " includes is reached";
+    case Kind::statementBound: return "the bound of " + grouped(maxStatements) + " statements is reached";
+    case Kind::cannotRead: return std::string("cannot read: ") + std::strerror(error);
+    case Kind::noMemory: return "out of memory";
+    }
+    return "";
+}
+
+// Error 01 at the current place; its cause in words only where a located
+// format or standard error shows them. Without memory for the words the
+// report still names the file.
+void IncludeChain::refuse(const char* shown, const Refusal& why) {
+    if (!reasonsReadable() && !loud) {
+        report({ERR_CFG_OPEN, shown});
+        return;
+    }
+    std::string cause;
+    built([&] { cause = why.text(); });
     report({.code = ERR_CFG_OPEN, .echo = shown, .readable = "%v: %1", .value = shown, .args = {cause.c_str()}});
     if (!loud) return;
     output::flush();  // the message follows what was written before it
     std::fprintf(stderr, "orvek: %s: %s: %s\n", reportPlaceName(), shown, cause.c_str());
 }
-IncludeChain::~IncludeChain() = default;
 
 bool IncludeChain::isOpen(const FileId& id) const {
     for (const auto& r : chain)
@@ -64,13 +86,13 @@ bool IncludeChain::isOpen(const FileId& id) const {
     return false;
 }
 
-bool IncludeChain::enter(const char* path, const char* shown, bool quiet, std::string& cause) {
+bool IncludeChain::enter(const char* path, const char* shown, bool quiet, Refusal& why) {
     FileId id{};
     int error = 0;
     std::unique_ptr<TextReader> in = TextReader::openRegular(path, cfgReadBlockSize, id, error);
     if (in == nullptr || isOpen(id)) {  // missing, no regular file, or a cycle
-        built([&] { cause = in == nullptr ? openCause(error) : "include cycle"; });
-        if (!quiet) refuse(shown, cause);
+        why = in == nullptr ? openRefusal(error) : Refusal{Refusal::Kind::cycle, 0};
+        if (!quiet) refuse(shown, why);
         return false;
     }
     auto r = std::unique_ptr<Reading>(new (std::nothrow) Reading);
@@ -79,8 +101,8 @@ bool IncludeChain::enter(const char* path, const char* shown, bool quiet, std::s
             r->shown = shown;
             chain.reserve(chain.size() + 1);
         })) {
-        built([&] { cause = "out of memory"; });
-        if (!quiet) refuse(shown, cause);
+        why = Refusal{Refusal::Kind::noMemory, 0};
+        if (!quiet) refuse(shown, why);
         return false;
     }
     r->in = std::move(in);
@@ -97,9 +119,9 @@ void IncludeChain::place(const char* file, unsigned long line, const char* text,
 }
 
 // The main file's report names the file itself, with no line.
-bool IncludeChain::start(const char* name, bool quietMain, std::string& cause) {
+bool IncludeChain::start(const char* name, bool quietMain, Refusal& why) {
     place(name, 0, nullptr, 0);
-    return enter(name, name, quietMain, cause);
+    return enter(name, name, quietMain, why);
 }
 
 // A relative name beside the file that includes it: the folder part of that
@@ -119,21 +141,19 @@ std::string IncludeChain::besideTop(const char* name) const {
 
 void IncludeChain::include(const char* name) {
     if (includesSpent) return;
-    std::string cause;
     if (includes == maxIncludes) {
         includesSpent = true;
-        built([&] { cause = "the bound of " + grouped(maxIncludes) + " includes is reached"; });
-        refuse(name, cause);
+        refuse(name, Refusal{Refusal::Kind::includeBound, 0});
         return;
     }
     ++includes;
     std::string path;
     if (!built([&] { path = besideTop(name); })) {
-        built([&] { cause = "out of memory"; });
-        refuse(name, cause);
+        refuse(name, Refusal{Refusal::Kind::noMemory, 0});
         return;
     }
-    enter(path.c_str(), name, false, cause);
+    Refusal why;
+    enter(path.c_str(), name, false, why);
 }
 
 bool IncludeChain::countStatement() {
@@ -143,9 +163,7 @@ bool IncludeChain::countStatement() {
         return true;
     }
     statementsSpent = true;
-    std::string cause;
-    built([&] { cause = "the bound of " + grouped(maxStatements) + " statements is reached"; });
-    refuse(chain.empty() ? "" : chain.back()->shown.c_str(), cause);
+    refuse(chain.empty() ? "" : chain.back()->shown.c_str(), Refusal{Refusal::Kind::statementBound, 0});
     abandon();
     return false;
 }
@@ -161,11 +179,7 @@ bool IncludeChain::nextLine(char* buf, std::size_t size) {
         Reading& r = *chain.back();
         long n = r.in->readLine(buf, size);
         if (n < 0) {
-            if (r.in->readError() != 0) {
-                std::string cause;
-                built([&] { cause = std::string("cannot read: ") + std::strerror(r.in->readError()); });
-                refuse(r.shown.c_str(), cause);
-            }
+            if (r.in->readError() != 0) refuse(r.shown.c_str(), Refusal{Refusal::Kind::cannotRead, r.in->readError()});
             place(nullptr, 0, nullptr, 0);
             chain.pop_back();  // closed at its end, before the includer goes on
             continue;

@@ -31,6 +31,15 @@
 
 class IncludeChain {
 public:
+    /// Why a file was refused; its words are made only where they are shown.
+    struct Refusal {
+        enum class Kind { none, cannotOpen, notRegular, cycle, includeBound, statementBound, cannotRead, noMemory };
+        Kind kind = Kind::none;
+        int error = 0;  // the errno of an open or a read
+        /// "cannot open: No such file or directory", "include cycle", ...
+        std::string text() const;
+    };
+
     /// With `besideIncluder`, a relative include name is looked up in the
     /// folder of the file that includes it, not in the current directory.
     /// With `alsoOnStderr`, each error 01 is also one line on standard error
@@ -41,12 +50,12 @@ public:
     IncludeChain& operator=(const IncludeChain&) = delete;
 
     /// Starts the load with the main file; false when it cannot be read,
-    /// reported unless `quietMain`, with the cause in `cause` either way.
-    bool start(const char* name, bool quietMain, std::string& cause);
+    /// reported unless `quietMain`, with the cause in `why` either way.
+    bool start(const char* name, bool quietMain, Refusal& why);
     /// The same, always reported.
     bool start(const char* name) {
-        std::string cause;
-        return start(name, false, cause);
+        Refusal why;
+        return start(name, false, why);
     }
     /// Reads the next piece of the innermost file into `buf` (at most size - 1
     /// characters, as TextReader::readLine), going back to the including
@@ -73,8 +82,8 @@ public:
 private:
     struct Reading;
 
-    bool enter(const char* path, const char* shown, bool quiet, std::string& cause);
-    void refuse(const char* shown, const std::string& cause);
+    bool enter(const char* path, const char* shown, bool quiet, Refusal& why);
+    void refuse(const char* shown, const Refusal& why);
     bool isOpen(const FileId& id) const;
     std::string besideTop(const char* name) const;
     void abandon();
