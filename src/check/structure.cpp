@@ -91,7 +91,7 @@ bool ListStructure::isNew(std::unordered_map<Key, unsigned long>& seen, Key key,
     // Without memory for the key the entry is taken as new: no report that
     // could be false.
     built([&] {
-        auto [at, added] = seen.emplace(key, reportPlaceLine());
+        auto [at, added] = seen.try_emplace(key, reportPlaceLine());
         inserted = added;
         firstLine = at->second;
     });

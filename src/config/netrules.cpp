@@ -331,7 +331,14 @@ void NetRules::describe(uint16_t number, bool netKnown, std::string& into) const
     const NetCfg* net = netKnown ? get(number) : nullptr;
     const NetCfg* rules = net != nullptr && net->phoneRulesGiven ? net : nullptr;
     if (rules == nullptr && phoneDefaults != nullptr && phoneDefaults->phoneRulesGiven) rules = phoneDefaults.get();
-    if (rules != nullptr && !built([&] { rules->describePhone(into); })) into.clear();
+    if (rules == nullptr) return;
+    if (rules != describedRules) {
+        describedRules = nullptr;
+        describedWords.clear();
+        if (!built([&] { rules->describePhone(describedWords); })) return;
+        describedRules = rules;
+    }
+    if (!built([&] { into += describedWords; })) into.clear();
 }
 
 namespace {

@@ -125,6 +125,10 @@ private:
     // share one prefix pattern, compiled once.
     std::unordered_map<std::string, RegExp> prefixPatterns;
     std::unique_ptr<NetCfg> phoneDefaults;  // the rules of "phone_default", or null
+    // The words of the rules described last: the entries of one net follow
+    // each other, and a net whose phones are refused has many of them.
+    mutable const NetCfg* describedRules = nullptr;
+    mutable std::string describedWords;
     char pvtDomain[pvtDomainSize] = "fidonet.org";  // the domain of the host-name rule
 };
 

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <string>
 
+#include "built.h"
 #include "orvek_limits.h"
 #include "report/output.h"
 #include "report/policy.h"
@@ -55,6 +56,13 @@ struct Reporting {
     const ReportPolicy* policy = nullptr;
     const char* file = nullptr;
     unsigned long line = 0;
+    // The place's file as gnu writes it, made once for each file: every
+    // report line of a file begins with it. Kept with the name it was made
+    // of (a name's text may be freed and its place reused by another).
+    bool shownValid = false;
+    bool shownStdin = false;
+    std::string shownRaw;
+    std::string shownFile;
     const char* text = nullptr;
     std::size_t textLen = 0;
     bool holding = false;
@@ -77,6 +85,20 @@ Severity severityOf(int code) {
 
 // ---- Texts with a bound ---------------------------------------------------------
 
+// The decimal digits of `v` into `digits` (at least 20 bytes), without a
+// format call: a faulty list gives a report for every few lines; returns
+// their count.
+std::size_t decimal(unsigned long long v, char* digits) {
+    char reversed[20];
+    std::size_t n = 0;
+    do {
+        reversed[n++] = static_cast<char>('0' + v % 10);
+        v /= 10;
+    } while (v != 0);
+    for (std::size_t i = 0; i < n; ++i) digits[i] = reversed[n - 1 - i];
+    return n;
+}
+
 // Writes into `cap` bytes at `p`; what does not fit is cut, and a cut text
 // ends in "..." (when there is room for it).
 class Sink {
@@ -91,9 +113,8 @@ public:
     }
     void text(const char* s) { write(s, std::strlen(s)); }
     void number(unsigned long long v) {
-        char digits[24];
-        int len = std::snprintf(digits, sizeof digits, "%llu", v);
-        write(digits, static_cast<std::size_t>(len));
+        char digits[20];
+        write(digits, decimal(v, digits));
     }
     /// The length written, "..." at its end when something was cut.
     std::size_t finish() {
@@ -155,7 +176,9 @@ bool controlCodePoint(unsigned long cp) {
 
 // The length of the printable character at `s`, or 0 where the byte must be
 // escaped (a control character, or a byte of no valid UTF-8 sequence).
+// Printable ASCII, nearly every byte of a list, is answered first.
 std::size_t printableAt(const unsigned char* s, std::size_t n) {
+    if (s[0] >= 0x20 && s[0] < 0x7F) return 1;
     std::size_t len = utf8Sequence(s, n);
     if (len == 0 || controlCodePoint(codePoint(s, len))) return 0;
     return len;
@@ -276,9 +299,8 @@ void writeCode(int code) {
 }
 
 void writeNumber(unsigned long n) {
-    char digits[24];
-    int len = std::snprintf(digits, sizeof digits, "%lu", n);
-    output::write(digits, static_cast<std::size_t>(len));
+    char digits[20];
+    output::write(digits, decimal(n, digits));
 }
 
 // Standard input is "-" (the command line's name for it); a file of that
@@ -320,8 +342,13 @@ void writeFileName(const char* name) {
 
 // "FILE:LINE" (or "FILE" for the file as a whole).
 void writePlace() {
-    if (state.file != nullptr) writeFileName(state.file);
-    else output::text("orvek");
+    if (state.file == nullptr) {
+        output::text("orvek");
+    } else if (state.shownValid) {
+        output::write(state.shownFile.data(), state.shownFile.size());
+    } else {
+        writeFileName(state.file);
+    }
     if (state.line != 0) {
         output::put(':');
         writeNumber(state.line);
@@ -366,12 +393,31 @@ void writeJsonChar(unsigned long cp, const char* bytes, std::size_t len) {
     }
 }
 
+// The bytes from `s` that JSON takes as they are: printable ASCII but the
+// quote and the backslash. Most of every text is one such run, written at
+// once.
+std::size_t plainJsonRun(const char* s, std::size_t n) {
+    std::size_t i = 0;
+    while (i < n) {
+        auto c = static_cast<unsigned char>(s[i]);
+        if (c < 0x20 || c >= 0x7F || c == '"' || c == '\\') break;
+        ++i;
+    }
+    return i;
+}
+
 // A JSON string of `n` bytes. Nodelists are 8-bit text of no declared
 // encoding: each byte 0x80-0xFF becomes the character U+0080-U+00FF, so
 // nothing is lost and every line is valid UTF-8.
 void writeJsonBytes(const char* s, std::size_t n) {
     output::put('"');
     for (std::size_t i = 0; i < n; ++i) {
+        std::size_t run = plainJsonRun(s + i, n - i);
+        if (run > 0) {
+            output::write(s + i, run);
+            i += run;
+            if (i == n) break;
+        }
         auto c = static_cast<unsigned char>(s[i]);
         char utf8[2] = {static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F))};
         if (c >= 0x80) writeJsonChar(c, utf8, 2);
@@ -390,6 +436,10 @@ void writeJsonText(const char* s, std::size_t n) {
     const auto* p = reinterpret_cast<const unsigned char*>(s);
     output::put('"');
     for (std::size_t i = 0; i < n;) {
+        std::size_t run = plainJsonRun(s + i, n - i);
+        output::write(s + i, run);
+        i += run;
+        if (i == n) break;
         std::size_t len = utf8Sequence(p + i, n - i);
         writeJsonChar(codePoint(p + i, len), s + i, len);
         i += len;
@@ -633,6 +683,17 @@ ReportFormat reportFormat() { return state.format; }
 bool reasonsReadable() { return readable(); }
 
 void reportPlace(const char* file, unsigned long line, const char* text, std::size_t len) {
+    // The shown name is made again only when the file's name changes;
+    // without memory for it, writePlace makes it for each report.
+    if (file == nullptr || !readable()) {
+        state.shownValid = false;
+    } else if (!state.shownValid || state.shownStdin != isStandardInput(file) || state.shownRaw != file) {
+        state.shownValid = built([&] {
+            state.shownRaw = file;
+            state.shownFile = shownFileName(file);
+        });
+        state.shownStdin = isStandardInput(file);
+    }
     state.file = file;
     state.line = line;
     state.text = text;
