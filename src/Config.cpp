@@ -14,11 +14,12 @@
 //  - The files are read by IncludeChain (includes.h): only regular files, an
 //    include cycle refused by the files' identities, and bounds on the work of
 //    one load; each refusal is error 1 with the name as written.
-//  - Memory running out never ends the run: a network that cannot be stored
-//    is error 4 "no memory NetCfg" (netrules.h); a legal-flags text that
-//    cannot grow is error 4 "no memory strFlag", reported once, after which
-//    loading goes on and no flag is legal; any other rule that cannot be
-//    built or stored is dropped.
+//  - In a located run memory that runs out ends the run (allocation.h). In
+//    the compatible call it never does: a network that cannot be stored is
+//    error 4 "no memory NetCfg" (netrules.h); a legal-flags text that cannot
+//    grow is error 4 "no memory strFlag", reported once, after which loading
+//    goes on and no flag is legal; any other rule that cannot be built or
+//    stored is dropped.
 //  - Each pattern of a rule is compiled once; the warnings of --check-config
 //    probe the compiled rule.
 //  - The statements of today's rules (profile, pvt_domain, phone_default,
@@ -204,19 +205,15 @@ void Config::loadFlags(char* p) {
 // The names of one flags statement as the legal-flags test sees them, a
 // pattern that only this warning compiles.
 void Config::lintFlags(const char* names) {
-    std::string text;
-    if (!built([&] {
-            text = "^(";
-            appendChoices(text, names, 2);
-            text += ")$";
-        }))
-        return;
+    std::string text = "^(";
+    appendChoices(text, names, 2);
+    text += ")$";
     lintFlagNames(names);
     bool compiled = false;
     RegExp alone = compileQuietly(text.c_str(), compiled);
     double millis = compiled ? lintSpeed(alone, text.c_str(), PatternUse::flag, text.c_str()) : 0;
-    if (millis > slowestFlags.millis && chain->file() != nullptr &&
-        built([&] { slowestFlags.file = chain->file(); })) {
+    if (millis > slowestFlags.millis && chain->file() != nullptr) {
+        slowestFlags.file = chain->file();
         slowestFlags.line = chain->line();
         slowestFlags.millis = millis;
     }

@@ -7,7 +7,14 @@
 // function (regerror).
 //
 // The engine is not reentrant: one compile or one match runs at a time, and
-// the error function must not start another. The program format and the
+// the error function must not start another.
+//
+// Every block the engine allocates comes through allocation.h, under the
+// program's new-handler: where one is installed, memory that runs out ends
+// the run there; without one, each allocation that fails has its own
+// fallback (a compile reports "out of space", a match without room for its
+// stack too; an automaton, a memo or side tables go without, and the answer
+// stays the same). The program format and the
 // engine's test hooks are in regprog.h, which only the engine and its tests
 // include.
 #ifndef ORVEK_REGEXP_H

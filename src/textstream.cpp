@@ -10,15 +10,20 @@
 #include <cstring>
 #include <new>
 
+#include "allocation.h"
+
 namespace {
 constexpr unsigned char ctrlZ = 0x1A;
 }
 
-// Without memory for the block the reader delivers nothing: it reads as an
-// empty input rather than ending the process.
+// Without memory for the block (where no new-handler ends the run) the
+// reader fails as a read does, with ENOMEM: nothing is delivered, and it is
+// not taken for an empty input.
 TextReader::TextReader(std::FILE* f, bool closeAtEnd, size_t bytes)
     : file(f), owned(closeAtEnd), blockBytes(bytes), block(new (std::nothrow) unsigned char[bytes]) {
-    if (block == nullptr) ended = true;
+    if (block != nullptr) return;
+    ended = true;
+    failure = ENOMEM;
 }
 
 TextReader::~TextReader() {
@@ -29,6 +34,7 @@ std::unique_ptr<TextReader> TextReader::openInput(const char* name, int& error) 
     std::FILE* f = std::fopen(name, "rb");
     if (f == nullptr) {
         error = errno;
+        allocation::failedWith(error);
         return nullptr;
     }
     std::unique_ptr<TextReader> reader(new (std::nothrow) TextReader(f, true));
@@ -62,6 +68,7 @@ std::unique_ptr<TextReader> TextReader::openRegular(const char* name, size_t blo
     if (f == nullptr) {
         error = errno;
         ::close(fd);
+        allocation::failedWith(error);
         return nullptr;
     }
     std::unique_ptr<TextReader> reader(new (std::nothrow) TextReader(f, true, block));

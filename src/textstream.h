@@ -54,7 +54,8 @@ public:
     static std::unique_ptr<TextReader> openRegular(const char* name, size_t block, FileId& id, int& error);
 
     /// The errno of a read that failed, or 0: a failed read ends the input
-    /// like its end does, and only this tells them apart.
+    /// like its end does, and only this tells them apart. A reader that got
+    /// no memory for its block has failed with ENOMEM before its first read.
     int readError() const { return failure; }
 
     /// The block size of standard input and of input files.

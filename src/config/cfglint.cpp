@@ -7,7 +7,6 @@
 #include <cstring>
 #include <string>
 
-#include "built.h"
 #include "orvek_limits.h"
 #include "regexp.h"
 #include "report/report.h"
@@ -78,22 +77,19 @@ void warnSlow(const char* what, double millis, const std::string& probe, Pattern
 
 }  // namespace
 
-// Without memory for the probes (or the warning) the pattern goes unprobed.
 double probeSpeed(const RegExp& re, const char* pattern, PatternUse use, const char* what, bool warn) {
     double longest = 0;
-    built([&] {
-        std::string probes[lintProbesMax];
-        std::size_t n = 0;
-        probesFor(pattern, use, probes, n, sizeof probes / sizeof probes[0]);
-        for (std::size_t i = 0; i < n; ++i) {
-            double millis = millisOf(re, probes[i]);
-            if (millis > longest) longest = millis;
-            if (millis > slowLimit) {
-                if (warn) warnSlow(what, millis, probes[i], use);
-                break;  // one slow probe is enough
-            }
+    std::string probes[lintProbesMax];
+    std::size_t n = 0;
+    probesFor(pattern, use, probes, n, sizeof probes / sizeof probes[0]);
+    for (std::size_t i = 0; i < n; ++i) {
+        double millis = millisOf(re, probes[i]);
+        if (millis > longest) longest = millis;
+        if (millis > slowLimit) {
+            if (warn) warnSlow(what, millis, probes[i], use);
+            break;  // one slow probe is enough
         }
-    });
+    }
     return longest;
 }
 
@@ -117,33 +113,24 @@ std::string firstWord(const char* p) {
 
 }  // namespace
 
-// "networks 100 ..." has the network number "s". Without memory for the
-// text there is no warning.
+// "networks 100 ..." has the network number "s".
 void warnRunOn(const char* p, std::size_t length) {
     unsigned char next = static_cast<unsigned char>(p[length]);
     if (next == ' ' || next == '\t' || next == '\r' || next == '\n' || next == '\0' || next == ';') return;
-    std::string text;
-    if (!built([&] {
-            text = '"';
-            text += firstWord(p);
-            text += "\" is read as the statement \"";
-            text.append(p, length);
-            text += "\" followed by \"";
-            text += firstWord(p).substr(length);
-            text += '"';
-        }))
-        return;
+    std::string text = "\"";
+    text += firstWord(p);
+    text += "\" is read as the statement \"";
+    text.append(p, length);
+    text += "\" followed by \"";
+    text += firstWord(p).substr(length);
+    text += '"';
     toWarn(text.c_str());
 }
 
 void warnNoStatement(const char* p) {
-    std::string text;
-    if (!built([&] {
-            text = "no statement begins with \"";
-            text += firstWord(p);
-            text += "\": the line is ignored";
-        }))
-        return;
+    std::string text = "no statement begins with \"";
+    text += firstWord(p);
+    text += "\": the line is ignored";
     toWarn(text.c_str());
 }
 
@@ -226,42 +213,34 @@ std::string notAFlag() {
 
 }  // namespace
 
-// Each of these goes without its warnings when memory runs out.
-
 void lintFlagNames(const char* names) {
-    built([&] {
-        forEachName(names, [](const std::string& name) {
-            if (!name.empty() && !canBeAFlag(name)) warnAbout("the flag name ", name, notAFlag().c_str());
-        });
+    forEachName(names, [](const std::string& name) {
+        if (!name.empty() && !canBeAFlag(name)) warnAbout("the flag name ", name, notAFlag().c_str());
     });
 }
 
 void lintImpliesNames(const char* implying, const char* implied) {
-    built([&] {
-        if (!canBeAFlag(implying)) warnAbout("the rule can never apply: its flag ", implying, notAFlag().c_str());
-        forEachName(implied, [](const std::string& name) {
-            if (!canBeAFlag(name)) warnAbout("the implied name ", name, notAFlag().c_str());
-        });
+    if (!canBeAFlag(implying)) warnAbout("the rule can never apply: its flag ", implying, notAFlag().c_str());
+    forEachName(implied, [](const std::string& name) {
+        if (!canBeAFlag(name)) warnAbout("the implied name ", name, notAFlag().c_str());
     });
 }
 
 void lintPrefixes(const char* prefixes, std::size_t length) {
-    built([&] {
-        if (length > static_cast<std::size_t>(longestPhone)) {
-            toWarn(joined("no phone has ", std::to_string(length), " digits: the rule can never match").c_str());
-            return;
+    if (length > static_cast<std::size_t>(longestPhone)) {
+        toWarn(joined("no phone has ", std::to_string(length), " digits: the rule can never match").c_str());
+        return;
+    }
+    long room = length != 0 ? static_cast<long>(length) : longestPhone;
+    forEachName(prefixes, [room, length](const std::string& prefix) {
+        long n = shortest(joined("^(", prefix, ")"), digitAlphabet());
+        if (n == -1) {
+            warnAbout("the prefix ", prefix,
+                      " can never begin a phone: phones are compared as their digits alone, without \"-\"");
+        } else if (n > room) {
+            std::string tail = joined(" can never begin a phone of ", std::to_string(length), " digits");
+            warnAbout("the prefix ", prefix, tail.c_str());
         }
-        long room = length != 0 ? static_cast<long>(length) : longestPhone;
-        forEachName(prefixes, [room, length](const std::string& prefix) {
-            long n = shortest(joined("^(", prefix, ")"), digitAlphabet());
-            if (n == -1) {
-                warnAbout("the prefix ", prefix,
-                          " can never begin a phone: phones are compared as their digits alone, without \"-\"");
-            } else if (n > room) {
-                std::string tail = joined(" can never begin a phone of ", std::to_string(length), " digits");
-                warnAbout("the prefix ", prefix, tail.c_str());
-            }
-        });
     });
 }
 
@@ -286,7 +265,6 @@ bool compilesQuietly(const char* pattern) {
 
 double lintSpeed(const RegExp& re, const char* pattern, PatternUse use, const char* shown) {
     if (!re.compiled()) return 0;
-    std::string what;
-    if (!built([&] { what = joined("the pattern \"", shown, "\""); })) return 0;
+    std::string what = joined("the pattern \"", shown, "\"");
     return probeSpeed(re, pattern, use, what.c_str(), true);
 }

@@ -3,7 +3,9 @@
 // keyword run into what follows it, a line longer than one read), and about
 // the patterns of a statement (a pattern that can never match what it is
 // tested against, a pattern that takes long on a probe text). None changes
-// what is loaded; each is written as a warning at the line's place.
+// what is loaded; each is written as a warning at the line's place. Only
+// located runs come here, and their new-handler ends the run when memory
+// runs out (allocation.h): no warning is ever lost to it.
 #ifndef ORVEK_CFGLINT_H
 #define ORVEK_CFGLINT_H
 

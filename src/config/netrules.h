@@ -8,9 +8,10 @@
 // compiled prefix pattern.
 //
 // What is refused: a malformed network number, phone length, node number or
-// domain is error 3, and the statement is read no further; a network that
-// cannot be stored is error 4 "no memory NetCfg"; any other rule that cannot
-// be built or stored is dropped. A phone length too large for 32 bits is
+// domain is error 3, and the statement is read no further. Memory that runs
+// out ends a located run (allocation.h); in the compatible call a network
+// that cannot be stored is error 4 "no memory NetCfg", and any other rule
+// that cannot be built or stored is dropped. A phone length too large for 32 bits is
 // taken as the largest 32-bit value: no phone is that long, as none is of
 // the length written.
 #ifndef ORVEK_NETRULES_H

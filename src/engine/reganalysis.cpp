@@ -12,6 +12,7 @@
 #include <memory>
 #include <new>
 
+#include "allocation.h"
 #include "engine/regside.h"
 
 using namespace regengine;
@@ -268,7 +269,7 @@ regexp* regwriteside(regexp* r, const Analysis& a) {
     marklistmembers(a, inner.get());
     SideLayout lay = regsidelayout(a, inner);
     std::size_t head = regalignup(sizeof(regexp) + a.len) + SIDE_ALIGN;  // room to align the tables
-    auto* grown = static_cast<regexp*>(std::realloc(r, head + lay.total));
+    auto* grown = static_cast<regexp*>(allocation::resized(r, head + lay.total));
     if (grown == nullptr) return r;
     r = grown;
     RegSide* side = regsideof(r);

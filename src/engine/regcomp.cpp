@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "allocation.h"
 #include "engine/regprog.h"
 #include "engine/regside.h"
 
@@ -389,7 +390,7 @@ regexp* regcomp(const char* exp) {
         regerror("regexp too big");
         return nullptr;
     }
-    auto* r = static_cast<regexp*>(std::malloc(sizeof(regexp) + static_cast<std::size_t>(regsize)));
+    auto* r = static_cast<regexp*>(allocation::block(sizeof(regexp) + static_cast<std::size_t>(regsize)));
     if (r == nullptr) {
         regerror("out of space");
         return nullptr;

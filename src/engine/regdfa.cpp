@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "allocation.h"
 #include "engine/regdfa.h"
 
 using namespace regengine;
@@ -188,7 +189,7 @@ void placeslot(regdfa* d, std::uint32_t hash, std::size_t state) {
 bool regrowstates(DfaShared& pool, regdfa* d, std::size_t states) {
     std::size_t rowbytes = static_cast<std::size_t>(d->classes) * sizeof(std::int32_t);
     std::size_t size = blockbytes(d, states);
-    char* block = static_cast<char*>(std::malloc(size));
+    char* block = static_cast<char*>(allocation::block(size));
     if (block == nullptr) return false;
     auto* trans = reinterpret_cast<std::int32_t*>(block);
     auto* recs = reinterpret_cast<StateRec*>(block + states * rowbytes);
@@ -212,7 +213,7 @@ bool regrowstates(DfaShared& pool, regdfa* d, std::size_t states) {
 }
 
 bool regrowsets(DfaShared& pool, regdfa* d, std::size_t entries) {
-    auto* sets = static_cast<std::uint16_t*>(std::realloc(d->sets, entries * sizeof(std::uint16_t)));
+    auto* sets = static_cast<std::uint16_t*>(allocation::resized(d->sets, entries * sizeof(std::uint16_t)));
     if (sets == nullptr) return false;
     account(pool, d, d->bytes - d->setcap * sizeof(std::uint16_t) + entries * sizeof(std::uint16_t));
     d->sets = sets;
@@ -354,9 +355,9 @@ void regnewstamp(DfaScratch& scratch) {
 
 bool regscratchfor(DfaScratch& scratch, std::size_t plen) {
     if (plen <= scratch.cap) return true;
-    auto* stamp = static_cast<std::uint32_t*>(std::calloc(plen, sizeof(std::uint32_t)));
-    auto* todo = static_cast<std::uint16_t*>(std::malloc(plen * sizeof(std::uint16_t)));
-    auto* out = static_cast<std::uint16_t*>(std::malloc(plen * sizeof(std::uint16_t)));
+    auto* stamp = static_cast<std::uint32_t*>(allocation::zeroed(plen, sizeof(std::uint32_t)));
+    auto* todo = static_cast<std::uint16_t*>(allocation::block(plen * sizeof(std::uint16_t)));
+    auto* out = static_cast<std::uint16_t*>(allocation::block(plen * sizeof(std::uint16_t)));
     if (stamp == nullptr || todo == nullptr || out == nullptr) {
         std::free(stamp);
         std::free(todo);
@@ -457,7 +458,7 @@ bool regprepare(DfaShared& pool, regdfa* d, const char* prog) {
     std::size_t fixed = fixedbytes(d->plen);
     if (pool.totalbytes + fixed > DFA_TOTAL_LIMIT || !regscratchfor(pool.scratch, d->plen)) return false;
     // One block: follow first, where malloc's alignment suits it, then kind.
-    d->follow = static_cast<std::uint16_t*>(std::calloc(fixed, 1));
+    d->follow = static_cast<std::uint16_t*>(allocation::zeroed(fixed, 1));
     if (d->follow == nullptr) return false;
     d->kind = reinterpret_cast<unsigned char*>(d->follow + d->plen);
     if (!markprogram(d, prog)) {
@@ -487,7 +488,7 @@ void regkeepliteral(regdfa* d, const char* prog) {
 }  // namespace
 
 regdfa* regengine::regdfamake(EngineState& engine, const regexp* prog, bool trusted) {
-    auto* d = static_cast<regdfa*>(std::calloc(1, sizeof(regdfa)));
+    auto* d = static_cast<regdfa*>(allocation::zeroed(1, sizeof(regdfa)));
     if (d == nullptr) return nullptr;
     d->plen = prog->regplen;
     d->plan = trusted ? PLAN_BACKTRACK : PLAN_REGEXEC;

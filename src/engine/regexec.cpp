@@ -28,6 +28,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "allocation.h"
 #include "engine/regmatch.h"
 
 using namespace regengine;
@@ -55,7 +56,7 @@ void regfault(MatchState& m, const char* s) {
     if (kept.regstackcap >= m.hooks.regstacklimit) return false;
     std::size_t cap = kept.regstackcap == 0 ? INITIAL_STACK_FRAMES : kept.regstackcap * 2;
     if (cap > m.hooks.regstacklimit) cap = m.hooks.regstacklimit;
-    auto* grown = static_cast<Frame*>(std::realloc(kept.regstack, cap * sizeof(Frame)));
+    auto* grown = static_cast<Frame*>(allocation::resized(kept.regstack, cap * sizeof(Frame)));
     if (grown == nullptr) return false;
     kept.regstack = grown;
     kept.regstackcap = cap;
