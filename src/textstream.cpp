@@ -5,6 +5,9 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#ifdef __linux__
+#include <sys/vfs.h>
+#endif
 
 #include <cerrno>
 #include <cstring>
@@ -45,7 +48,29 @@ std::unique_ptr<TextReader> TextReader::openInput(const char* name, int& error) 
     return reader;
 }
 
-std::unique_ptr<TextReader> TextReader::openRegular(const char* name, size_t block, FileId& id, int& error) {
+namespace {
+
+// The file systems of the kernel whose files have a regular file's mode but
+// neither its size nor its reads: /proc (procfs) and /sys (sysfs).
+bool kernelFiles(int fd) {
+#ifdef __linux__
+    constexpr unsigned long procfs = 0x9fa0;      // PROC_SUPER_MAGIC
+    constexpr unsigned long sysfs = 0x62656572;   // SYSFS_MAGIC
+    struct statfs fs {};
+    if (::fstatfs(fd, &fs) != 0) return false;
+    auto type = static_cast<unsigned long>(fs.f_type);
+    return type == procfs || type == sysfs;
+#else
+    static_cast<void>(fd);
+    return false;
+#endif
+}
+
+}  // namespace
+
+std::unique_ptr<TextReader> TextReader::openRegular(const char* name, size_t block, FileId& id, int& error,
+                                                    Refused& why) {
+    why = Refused::cannotOpen;
     int fd = ::open(name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
         error = errno;
@@ -57,13 +82,12 @@ std::unique_ptr<TextReader> TextReader::openRegular(const char* name, size_t blo
         ::close(fd);
         return nullptr;
     }
-    if (!S_ISREG(st.st_mode)) {
+    if (!S_ISREG(st.st_mode) || kernelFiles(fd)) {
+        why = S_ISREG(st.st_mode) ? Refused::kernelFile : Refused::notRegular;
         error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
         ::close(fd);
         return nullptr;
     }
-    int flags = ::fcntl(fd, F_GETFL);
-    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     std::FILE* f = ::fdopen(fd, "rb");
     if (f == nullptr) {
         error = errno;
@@ -77,6 +101,7 @@ std::unique_ptr<TextReader> TextReader::openRegular(const char* name, size_t blo
         std::fclose(f);
         return nullptr;
     }
+    why = Refused::no;
     id = FileId{st.st_dev, st.st_ino};
     return reader;
 }
@@ -86,6 +111,7 @@ bool TextReader::fill() {
     pos = 0;
     errno = 0;
     len = std::fread(block.get(), 1, blockBytes, file);
+    taken += len;
     if (len == 0) {
         if (std::ferror(file)) failure = errno != 0 ? errno : EIO;
         ended = true;  // end of file or read error: both end the input

@@ -282,6 +282,7 @@ regexp* regwriteside(regexp* r, const Analysis& a) {
     side->startbol = a.first[1][a.number[1]];
     side->startother = a.first[0][a.number[1]];
     side->groups = a.groups;
+    side->blockbytes = head + lay.total;
     std::memcpy(regsidearray<char>(side, side->copy), a.prog, a.len);
     regfillnodes(side, a, inner);
     r->regside = 1;

@@ -373,6 +373,12 @@ void regerror(const char* s) {
     if (regerror_func != nullptr) regerror_func(const_cast<char*>(s));
 }
 
+std::size_t regbytes(regexp* prog) {
+    if (prog == nullptr) return 0;
+    if (prog->regside) return regengine::regsideof(prog)->blockbytes;
+    return sizeof(regexp) + prog->regplen;
+}
+
 char* regnext(char* p) {
     if (p == &regdummy) return nullptr;
     return const_cast<char*>(regnextnode(p));

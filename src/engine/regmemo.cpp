@@ -106,6 +106,7 @@ bool regengine::regmemoenter(MatchState& m, const char* node) {
     std::uint64_t bit = std::uint64_t{1} << (at % 64);
     if (word & bit) return false;
     word |= bit;
+    m.work.memo++;
     return true;
 }
 
@@ -128,6 +129,7 @@ bool regengine::regmemoenter(MatchState& m, const char* node) {
         m.reginput = f.pos + f.count;
         if (f.nextch == '\0' || *m.reginput == f.nextch) {
             row[longest / 64] |= std::uint64_t{1} << (longest % 64);
+            m.work.memo++;
             return true;
         }
         // Down to the next run that the literal after the repeat can follow.
