@@ -171,6 +171,31 @@ constexpr std::size_t readBlockSize = 64 * 1024;
 // the echo of a large list, and little memory.
 constexpr std::size_t outputBufferSize = 64 * 1024;
 
+// ---- The list tools (--verify, --apply, --diff) -----------------------------
+
+// A diff command's count: "Ann", "Cnn" and "Dnn" take 1 to 32767 lines (the
+// format's limit, a 15-bit number); a longer run is split into commands of
+// at most this many.
+constexpr unsigned long maxDiffCount = 32767;
+// Names tried for the temporary file beside a list being replaced: the name
+// holds the process id, so another name is needed only when an earlier run
+// of the same id left its file behind.
+constexpr int tempNameAttempts = 100;
+// Work of one middle-snake search of the differ, in steps along diagonals:
+// this floor plus this much per line of the part searched. Two editions of
+// a 600,000-line list a week apart (2,400 lines added and deleted) need a
+// hundredth of it and get a shortest diff, and so does the same list with
+// every line repeated 85 times. A list of a few lines over and over (a b a b
+// ...) can need thousands of times more; past the budget the differ splits
+// where its search has got to, for a diff a little longer than the
+// shortest, in near linear time.
+constexpr std::size_t diffWorkFloor = std::size_t{1} << 20;
+constexpr std::size_t diffWorkPerLine = 64;
+// The differ keeps both lists' text in blocks of this size (a longer line
+// gets a block of its own): few allocations for a 50 MB list, and a line
+// once stored never moves.
+constexpr std::size_t listTextBlockSize = std::size_t{1} << 20;
+
 // ---- The pattern engine -----------------------------------------------------
 
 // Entry 0 of a match's positions is the whole match, entries 1..99 the

@@ -1,21 +1,40 @@
 // SPDX-License-Identifier: MIT
 // Reads the command line; see options.h. The messages name the program
 // "orvek" whatever argv[0] is, so scripts and tests see one text.
+//
+// The options are one table (optionTable): getopt_long's array and its
+// short-option string are both made from it, so a new option is one row
+// there, one case in applyOption and its lines in the help.
 #include "app/options.h"
+
+#include "app/list_modes.h"
 
 #include <getopt.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
+// The build sets these (CMakeLists.txt); the fallbacks serve a build of the
+// units that never shows the help, such as the fuzz targets.
 #ifndef ORVEK_VERSION
 #define ORVEK_VERSION "unknown"
+#endif
+#ifndef ORVEK_BUG_ADDRESS
+#define ORVEK_BUG_ADDRESS "the maintainers"
+#endif
+#ifndef ORVEK_DATADIR
+#define ORVEK_DATADIR "share/orvek"
 #endif
 
 namespace {
 
-const char usageLine[] = "Usage: orvek [OPTION]... [FILE]...\n";
+const char usageLine[] =
+    "Usage: orvek [OPTION]... [FILE]...\n"
+    "  or:  orvek --verify [OPTION]... [FILE]...\n"
+    "  or:  orvek --apply [OPTION]... OLD DIFF... [-o NEW]\n"
+    "  or:  orvek --diff [OPTION]... OLD NEW [-o DIFF]\n";
 
 const char helpText[] =
     "Check FidoNet nodelist segments: each FILE (standard input when there is\n"
@@ -33,6 +52,17 @@ const char helpText[] =
     "  -q, --quiet          no banner and no trace lines\n"
     "      --check-config   load the configuration only and report its problems,\n"
     "                       unknown statements and rules that can never match\n"
+    "\n"
+    "The list tools (the reports in the gnu format unless -f json is given):\n"
+    "      --verify         check the check value in the header of each FILE\n"
+    "      --apply          apply each NODEDIFF in turn to the list OLD; the new\n"
+    "                       list is written only when it verifies\n"
+    "      --diff           make the NODEDIFF that turns the list OLD into NEW\n"
+    "  -o, --output=FILE    with --apply or --diff: write FILE (replaced only when\n"
+    "                       complete), not standard output\n"
+    "      --force-head=K   with --diff: add the K lines after the header even\n"
+    "                       when they are unchanged\n"
+    "\n"
     "  -h, --help           this help, then exit\n"
     "  -V, --version        the version, then exit\n"
     "\n"
@@ -40,21 +70,90 @@ const char helpText[] =
     "has. With an option or a FILE the exit status is 0 when nothing was reported,\n"
     "1 when something was, and 2 when the check could not be done (a usage error,\n"
     "a file that cannot be read, a pattern that does not compile, a failed write).\n"
+    "With --verify: 0 when every list verifies, 1 when one does not, 2 when one\n"
+    "cannot be read; with --apply and --diff: 0 when written, 2 when not (their\n"
+    "reports go to standard error).\n"
     "\n"
+    "Shipped configurations: " ORVEK_DATADIR " (FidoNet, fsxNet, tqwNet)\n"
+    "Report bugs to: " ORVEK_BUG_ADDRESS "\n"
     "Full documentation: man orvek\n";
 
-enum LongOnly { OPT_CHECK_CONFIG = 256 };
+const char versionText[] =
+    "orvek " ORVEK_VERSION "\n"
+    "Copyright (C) 2026 The Orvek authors\n"
+    "License MIT: <https://opensource.org/licenses/MIT>\n"
+    "This is free software: you are free to change and redistribute it.\n"
+    "There is NO WARRANTY, to the extent permitted by law.\n";
 
-const option longOptions[] = {
-    {"config", required_argument, nullptr, 'c'},
-    {"format", required_argument, nullptr, 'f'},
-    {"summary", no_argument, nullptr, 's'},
-    {"quiet", no_argument, nullptr, 'q'},
-    {"check-config", no_argument, nullptr, OPT_CHECK_CONFIG},
-    {"help", no_argument, nullptr, 'h'},
-    {"version", no_argument, nullptr, 'V'},
-    {nullptr, 0, nullptr, 0},
+enum class OptionId { config, format, summary, quiet, checkConfig, verify, apply, diff, output, forceHead, help, version };
+
+struct OptionRow {
+    const char* name;    // the long name, without "--"
+    char letter;         // the short option, or 0 for a long one alone
+    bool takesArgument;  // required: "--name=VALUE", "--name VALUE", "-xVALUE", "-x VALUE"
+    OptionId id;
 };
+
+constexpr OptionRow optionTable[] = {
+    {"config", 'c', true, OptionId::config},
+    {"format", 'f', true, OptionId::format},
+    {"summary", 's', false, OptionId::summary},
+    {"quiet", 'q', false, OptionId::quiet},
+    {"check-config", 0, false, OptionId::checkConfig},
+    {"verify", 0, false, OptionId::verify},
+    {"apply", 0, false, OptionId::apply},
+    {"diff", 0, false, OptionId::diff},
+    {"output", 'o', true, OptionId::output},
+    {"force-head", 0, true, OptionId::forceHead},
+    {"help", 'h', false, OptionId::help},
+    {"version", 'V', false, OptionId::version},
+    // The abbreviations that named --format and --version alone before
+    // --force-head and --verify came: as names of their own they match
+    // exactly, and getopt_long prefers an exact match, so they keep their
+    // meaning. The help does not show them.
+    {"f", 0, true, OptionId::format},
+    {"fo", 0, true, OptionId::format},
+    {"for", 0, true, OptionId::format},
+    {"v", 0, false, OptionId::version},
+    {"ve", 0, false, OptionId::version},
+    {"ver", 0, false, OptionId::version},
+};
+constexpr int optionCount = static_cast<int>(sizeof optionTable / sizeof optionTable[0]);
+
+// What getopt_long returns for a row: its letter, or past every character
+// for a long option alone.
+constexpr int longOnlyBase = 256;
+constexpr int valueOf(int row) {
+    return optionTable[row].letter != 0 ? optionTable[row].letter : longOnlyBase + row;
+}
+
+// getopt_long's two views of optionTable. The short string starts with ':',
+// so that a missing argument is told apart from an unknown option.
+struct GetoptTables {
+    option longOptions[optionCount + 1];
+    char shortOptions[1 + 2 * optionCount + 1];
+};
+
+void makeGetoptTables(GetoptTables& t) {
+    char* s = t.shortOptions;
+    *s++ = ':';
+    for (int i = 0; i < optionCount; ++i) {
+        const OptionRow& row = optionTable[i];
+        t.longOptions[i] = {row.name, row.takesArgument ? required_argument : no_argument, nullptr, valueOf(i)};
+        if (row.letter == 0) continue;
+        *s++ = row.letter;
+        if (row.takesArgument) *s++ = ':';
+    }
+    *s = '\0';
+    t.longOptions[optionCount] = {nullptr, 0, nullptr, 0};
+}
+
+// The row getopt_long returned `value` for, or -1.
+int rowOf(int value) {
+    for (int i = 0; i < optionCount; ++i)
+        if (valueOf(i) == value) return i;
+    return -1;
+}
 
 CommandLine usageError() {
     std::fputs("Try 'orvek --help' for more information.\n", stderr);
@@ -75,28 +174,40 @@ CommandLine answer(const char* first, const char* second) {
 // How many long options begin with the `n` characters at `name`.
 int longOptionsBeginning(const char* name, std::size_t n) {
     int count = 0;
-    for (const option* o = longOptions; o->name != nullptr; ++o)
-        if (std::strncmp(o->name, name, n) == 0) ++count;
+    for (const OptionRow& row : optionTable)
+        if (std::strncmp(row.name, name, n) == 0) ++count;
     return count;
 }
 
-// The option that getopt_long refused, as the user wrote it: a long option
-// by its name (without "=VALUE"), a short one by its letter. For a long
-// option getopt_long sets optopt to the option's value, not to what was
-// typed, so the argument itself is read.
-void refuse(const char* arg, bool missingArgument) {
-    if (std::strncmp(arg, "--", 2) == 0) {
-        auto n = static_cast<int>(std::strcspn(arg, "="));
-        if (!missingArgument && optopt == 0 && longOptionsBeginning(arg + 2, static_cast<std::size_t>(n) - 2) > 1)
-            std::fprintf(stderr, "orvek: option '%.*s' is ambiguous\n", n, arg);
-        else if (missingArgument) std::fprintf(stderr, "orvek: option '%.*s' needs an argument\n", n, arg);
-        else if (optopt != 0) std::fprintf(stderr, "orvek: option '%.*s' takes no argument\n", n, arg);
-        else std::fprintf(stderr, "orvek: unknown option '%.*s'\n", n, arg);
-    } else if (missingArgument) {
-        std::fprintf(stderr, "orvek: option '-%c' needs an argument\n", optopt);
+// The long option in `arg` ("--name" or "--name=VALUE") as the user wrote it.
+void refuseLong(const char* arg, const char* what) {
+    auto n = static_cast<int>(std::strcspn(arg, "="));
+    std::fprintf(stderr, "orvek: option '%.*s' %s\n", n, arg, what);
+}
+
+// An argument that getopt_long refused ('?'). Which kind of fault it was is
+// read from optopt, not from the argument: inside a cluster such as -xq,
+// optind has not moved yet, so argv[optind - 1] is still the argument
+// before. A long option always moves optind, so for it the argument is
+// argv[optind - 1].
+void refuseOption(char** argv) {
+    const char* arg = argv[optind - 1];
+    if (optopt == 0 && std::strncmp(arg, "--", 2) == 0) {  // an unknown or an ambiguous long option
+        auto n = static_cast<std::size_t>(std::strcspn(arg, "="));
+        if (longOptionsBeginning(arg + 2, n - 2) > 1) refuseLong(arg, "is ambiguous");
+        else std::fprintf(stderr, "orvek: unknown option '%.*s'\n", static_cast<int>(n), arg);
+    } else if (rowOf(optopt) >= 0) {  // a known option refuses only a value given to a flag
+        refuseLong(arg, "takes no argument");
     } else {
         std::fprintf(stderr, "orvek: unknown option '-%c'\n", optopt);
     }
+}
+
+// An option without its argument (':'): it stood last, so optind has moved.
+void refuseMissingArgument(char** argv) {
+    const char* arg = argv[optind - 1];
+    if (std::strncmp(arg, "--", 2) == 0) refuseLong(arg, "needs an argument");
+    else std::fprintf(stderr, "orvek: option '-%c' needs an argument\n", optopt);
 }
 
 bool readFormat(const char* name, ReportFormat& format) {
@@ -107,44 +218,78 @@ bool readFormat(const char* name, ReportFormat& format) {
     return true;
 }
 
+void chooseListMode(Options& o, ListMode mode) {
+    if (o.listMode != mode) ++o.listModes;
+    o.listMode = mode;
+}
+
+// Applies one option; CommandLine::run means "read on".
+CommandLine applyOption(OptionId id, const char* argument, Options& o) {
+    switch (id) {
+    case OptionId::config:
+        o.config = argument;
+        o.configGiven = true;
+        break;
+    case OptionId::format:
+        if (!readFormat(argument, o.format)) {
+            std::fprintf(stderr, "orvek: unknown format '%s' (echo, gnu or json)\n", argument);
+            return usageError();
+        }
+        o.formatGiven = true;
+        break;
+    case OptionId::summary: o.summary = true; break;
+    case OptionId::quiet: o.quiet = true; break;
+    case OptionId::checkConfig: o.checkConfig = true; break;
+    case OptionId::verify: chooseListMode(o, ListMode::verify); break;
+    case OptionId::apply: chooseListMode(o, ListMode::apply); break;
+    case OptionId::diff: chooseListMode(o, ListMode::diff); break;
+    case OptionId::output: o.output = argument; break;
+    case OptionId::forceHead:
+        o.forceHeadGiven = true;
+        if (!readLineCount(argument, o.forceHead)) {
+            std::fprintf(stderr, "orvek: --force-head takes a number of lines, not '%s'\n", argument);
+            return usageError();
+        }
+        break;
+    case OptionId::help: return answer(usageLine, helpText);
+    case OptionId::version: return answer(versionText, nullptr);
+    }
+    return CommandLine::run;
+}
+
 }  // namespace
 
 CommandLine readCommandLine(int argc, char** argv, Options& o) {
     o.compatible = argc <= 1;
     if (o.compatible) return CommandLine::run;
+    GetoptTables tables;
+    makeGetoptTables(tables);
     opterr = 0;  // the messages below name the program as "orvek"
     optind = 0;  // a full restart of getopt, for callers that read twice
     int c;
-    while ((c = getopt_long(argc, argv, ":c:f:sqhV", longOptions, nullptr)) != -1) {
-        switch (c) {
-        case 'c':
-            o.config = optarg;
-            o.configGiven = true;
-            break;
-        case 'f':
-            if (!readFormat(optarg, o.format)) {
-                std::fprintf(stderr, "orvek: unknown format '%s' (echo, gnu or json)\n", optarg);
-                return usageError();
-            }
-            break;
-        case 's': o.summary = true; break;
-        case 'q': o.quiet = true; break;
-        case OPT_CHECK_CONFIG: o.checkConfig = true; break;
-        case 'h': return answer(usageLine, helpText);
-        case 'V': return answer("orvek " ORVEK_VERSION "\n", nullptr);
-        case ':':
-            refuse(argv[optind - 1], true);
-            return usageError();
-        default:
-            refuse(argv[optind - 1], false);
+    while ((c = getopt_long(argc, argv, tables.shortOptions, tables.longOptions, nullptr)) != -1) {
+        if (c == ':') {
+            refuseMissingArgument(argv);
             return usageError();
         }
+        int row = rowOf(c);
+        if (c == '?' || row < 0) {
+            refuseOption(argv);
+            return usageError();
+        }
+        CommandLine next = applyOption(optionTable[row].id, optarg, o);
+        if (next != CommandLine::run) return next;
     }
     // getopt_long has moved the operands behind the options.
     o.files = argv + optind;
     o.nFiles = argc - optind;
     if (o.checkConfig && o.nFiles > 0) {
         std::fputs("orvek: --check-config takes no FILE\n", stderr);
+        return usageError();
+    }
+    std::string problem = listOptionsProblem(o);
+    if (!problem.empty()) {
+        std::fprintf(stderr, "orvek: %s\n", problem.c_str());
         return usageError();
     }
     return CommandLine::run;

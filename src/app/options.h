@@ -6,7 +6,12 @@
 #ifndef ORVEK_OPTIONS_H
 #define ORVEK_OPTIONS_H
 
+#include <cstddef>
+
 #include "report/report.h"
+
+/// The list tools, each a mode of its own (see app/list_modes.h).
+enum class ListMode { none, verify, apply, diff };
 
 struct Options {
     bool compatible = true;          // no argument at all
@@ -18,6 +23,12 @@ struct Options {
     bool checkConfig = false;        // --check-config
     char** files = nullptr;          // the FILE operands; "-" is standard input
     int nFiles = 0;                  // none: standard input
+    bool formatGiven = false;        // -f
+    ListMode listMode = ListMode::none;  // --verify, --apply or --diff
+    int listModes = 0;               // how many of them were given
+    const char* output = nullptr;    // -o: the file the list tools write
+    bool forceHeadGiven = false;     // --force-head
+    std::size_t forceHead = 0;
 };
 
 /// What reading the command line decided.

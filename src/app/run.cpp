@@ -13,6 +13,7 @@
 
 #include "Config.h"
 #include "Orvek.h"
+#include "app/list_modes.h"
 #include "app/options.h"
 #include "check/segment.h"
 #include "check/today_segment.h"
@@ -130,6 +131,7 @@ int orvekMain(int argc, char** argv) {
     case CommandLine::usage:
     case CommandLine::failed: return 2;
     }
+    if (options.listMode != ListMode::none) return runListMode(options);
     ReportFormat format = options.checkConfig ? ReportFormat::gnu : options.format;
     engineErrors.status = options.compatible ? 1 : 2;
     engineErrors.located = format != ReportFormat::echo;

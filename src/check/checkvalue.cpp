@@ -5,18 +5,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "list/crc16.h"
 #include "report/report.h"
 #include "check/today.h"
 
-uint16_t CheckValue::crc16(uint16_t value, const char* bytes, std::size_t n) {
-    unsigned c = value;
-    for (std::size_t i = 0; i < n; ++i) {
-        c ^= static_cast<unsigned>(static_cast<unsigned char>(bytes[i])) << 8;
-        for (int bit = 0; bit < 8; ++bit) c = (c & 0x8000u) != 0 ? (c << 1) ^ 0x1021u : c << 1;
-        c &= 0xFFFFu;
-    }
-    return static_cast<uint16_t>(c);
-}
+uint16_t CheckValue::crc16(uint16_t value, const char* bytes, std::size_t n) { return ::crc16::update(value, bytes, n); }
 
 void CheckValue::reset() { *this = CheckValue{}; }
 

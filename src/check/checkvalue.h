@@ -35,7 +35,8 @@ public:
     /// True when it reported; the reason then says which.
     bool report() const;
 
-    /// The CRC-16 of `n` bytes continuing from `crc`.
+    /// The CRC-16 of `n` bytes continuing from `crc` (the list tools' own,
+    /// list/crc16.h, so that the two agree).
     static uint16_t crc16(uint16_t crc, const char* bytes, std::size_t n);
 
 private:

@@ -19,7 +19,7 @@ namespace {
 // (ENOSPC, EBADF, EPIPE with SIGPIPE ignored, ...) is final.
 void writeAll(const char* p, std::size_t n) {
     while (n > 0) {
-        ssize_t w = ::write(STDOUT_FILENO, p, n);
+        ssize_t w = ::write(buffer.descriptor, p, n);
         if (w < 0 && errno == EINTR) continue;
         if (w <= 0) {
             int err = w < 0 ? errno : EIO;
@@ -43,6 +43,11 @@ void spill(const char* text, std::size_t n) {
         std::memcpy(buffer.data, text, n);
         buffer.used = n;
     }
+}
+
+void toDescriptor(int fd) {
+    flush();
+    buffer.descriptor = fd;
 }
 
 void flush() {

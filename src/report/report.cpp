@@ -268,6 +268,7 @@ const char* errorMeaning(int code) {
     case ERR_HIERARCHY: return "an entry stands outside its place in the hierarchy";
     case ERR_HEADER: return "the header's check value is missing or wrong";
     case ERR_UNREACHABLE: return "an entry cannot be reached";
+    case ERR_DIFF: return "a diff does not apply";
     default: return nullptr;
     }
 }

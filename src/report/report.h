@@ -17,7 +17,8 @@
 #include <cstdint>
 
 // Codes of the report line; 2 and 5 to 101 are not used. 107 to 110 come
-// only from the checks that "profile fts-5000" turns on.
+// only from the checks that "profile fts-5000" turns on; 111 only from
+// --apply (--verify and --diff report a list's check value as 109).
 enum ErrorCode : int {
     ERR_CFG_OPEN = 1,        // a configuration file cannot be opened; reason: its name
     ERR_CFG_STATEMENT = 3,   // a configuration statement is malformed
@@ -31,6 +32,7 @@ enum ErrorCode : int {
     ERR_HIERARCHY = 108,     // an entry stands where the hierarchy does not allow it
     ERR_HEADER = 109,        // the header or its check value is missing or wrong; once a segment
     ERR_UNREACHABLE = 110,   // neither phone nor Internet flag, nor Pvt or Down
+    ERR_DIFF = 111,          // a NODEDIFF does not apply (--apply only); reason: which fault
 };
 
 /// What a code means, in a few words (for the summary); null for no code.

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Installs the build into a fresh prefix and runs the installed program on the
-# installed sample nodelist, in a folder that holds only a copy of the installed
-# example configuration, as a coordinator would after installing.
+# Installs the build into a staging folder (DESTDIR, as a distribution's
+# build does) and runs the installed program on the installed sample
+# nodelist, in a folder that holds only a copy of the installed example
+# configuration, as a coordinator would after installing.
 # Usage: install_run.sh BUILD_DIR SOURCE_DIR.
 set -euo pipefail
 build=$1
 source=$2
+. "$(dirname "$0")/lib.sh"
 
 for f in README.md examples/Orvek.cfg examples/example.ndl man/orvek.1; do
   if [ ! -f "$source/$f" ]; then
@@ -17,16 +19,25 @@ done
 
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/orvek-install.XXXXXX")
 trap 'rm -rf "$tmp"' EXIT
-prefix=$tmp/prefix
+configured=$(cache_value "$build" CMAKE_INSTALL_PREFIX)
+prefix=$tmp/root$configured
 
-if ! cmake --install "$build" --prefix "$prefix" >"$tmp/install.log" 2>&1; then
+if ! DESTDIR=$tmp/root cmake --install "$build" >"$tmp/install.log" 2>&1; then
   echo "FAIL: cmake --install failed"
   cat "$tmp/install.log"
   exit 1
 fi
+# Nothing lands outside the staging folder's copy of the prefix.
+outside=$(cd "$tmp/root" && find . -type f | grep -v "^\.$configured/" || true)
+if [ -n "$outside" ]; then
+  echo "FAIL: files installed outside $configured:"
+  echo "$outside"
+  exit 1
+fi
 
 status=0
-for f in bin/orvek share/man/man1/orvek.1 share/doc/orvek/README.md \
+for f in bin/orvek share/man/man1/orvek.1.gz share/doc/orvek/README.md share/doc/orvek/copyright \
+         share/doc/orvek/changelog.gz share/bash-completion/completions/orvek \
          share/doc/orvek/examples/Orvek.cfg share/doc/orvek/examples/example.ndl; do
   if [ ! -f "$prefix/$f" ]; then
     echo "FAIL: $f is not installed under the prefix"
@@ -53,6 +64,21 @@ for f in "$source"/examples/*; do
   fi
 done
 [ -f "$prefix/share/orvek/ftsc-flags.cfg" ] || { echo "FAIL: share/orvek/ftsc-flags.cfg is not installed"; exit 1; }
+
+# The help names the folder the configurations were installed to, and the
+# installed manual page the same folder and the version.
+shipped=$("$prefix/bin/orvek" --help | sed -n 's/^Shipped configurations: \(.*\) (.*/\1/p')
+if [ "$shipped" != "$configured/share/orvek" ]; then
+  echo "FAIL: --help names '$shipped' for the shipped configurations, not $configured/share/orvek"
+  exit 1
+fi
+gzip -dc "$prefix/share/man/man1/orvek.1.gz" >"$tmp/orvek.1"
+version=$("$prefix/bin/orvek" --version | sed -n '1s/^orvek //p')
+if grep -q '@ORVEK_[A-Z]*@' "$tmp/orvek.1" || ! grep -q "^\.TH .*$version" "$tmp/orvek.1"; then
+  echo "FAIL: the installed manual page is not configured (version $version):"
+  grep -n '@ORVEK_[A-Z]*@\|^\.TH' "$tmp/orvek.1"
+  exit 1
+fi
 
 # Each installed network configuration works from where it lies, named with
 # -c from a folder that holds nothing else, and with nothing under share/doc:

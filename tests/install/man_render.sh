@@ -3,9 +3,16 @@
 # Renders the manual page the way man(1) does (with tbl, which the page's
 # first line asks for) and fails on any warning groff
 # prints. -ww turns every warning category on; -z drops the output itself.
+# The page is the one the build configured (the version, the date and the
+# folders filled in), as it is installed.
 # Usage: man_render.sh MANPAGE. Exit 77 (skipped) when groff is missing.
 set -euo pipefail
 page=$1
+
+if grep -n '@ORVEK_[A-Z_]*@' "$page"; then
+  echo "FAIL: $page still holds tokens for the build to fill (pass the configured page)"
+  exit 1
+fi
 
 if ! command -v groff >/dev/null 2>&1; then
   echo "SKIP: groff is not installed (Debian: apt-get install groff-base)"

@@ -65,6 +65,10 @@ FILES = {
               b"Host,101,Net_101,Here,Jo,2-3-4-5-6-7-8,300,CM\n"
               b",1,Node_1,Here,Jo,-Unpublished-,300\n"
               b",1,Node_1,Here,Jo,-Unpublished-,300,CM\n",
+    # A list whose check value is wrong, for the list tools.
+    "list.ndl": b";A FidoNet Nodelist for Friday, March 7, 2025 -- Day number 066 : 00000\r\n"
+                b"Host,100,Net_100,Here,Jo,1-2-3,300\r\n"
+                b",1,Node_1,Here,Jo,1-2-3,300\r\n",
 }
 
 # The runs, each with an option or a FILE but the last.
@@ -73,6 +77,7 @@ RUNS = [
     ("json of today's rules", ["-f", "json", "-c", "today.cfg", "in.ndl"], b""),
     ("echo from standard input", ["-c", "today.cfg", "-"], FILES["in.ndl"]),
     ("--check-config", ["--check-config", "-c", "today.cfg"], b""),
+    ("--verify", ["--verify", "list.ndl"], b""),
     ("the compatible call", [], FILES["in.ndl"]),
 ]
 
