@@ -109,8 +109,9 @@ constexpr std::size_t maxIncludes = 1000;
 constexpr std::size_t maxStatements = 100000;
 // The compiled patterns of one load together (their records, programs and
 // side tables) take at most this many bytes (16 MiB): the shipped
-// configurations take about 200 KB, and a few kilobytes that include one
-// file a thousand times would otherwise compile two gigabytes of rules.
+// configurations take about 100 KB, and a few kilobytes that include one
+// file a thousand times would otherwise compile one and a half gigabytes
+// of rules.
 // Every include of a file counts again, so a repeated include loads what it
 // always did below the bound; the statement whose pattern passes it gets one
 // error 01, and the rest of the load goes on without compiling. The
