@@ -70,7 +70,10 @@ bool fails(std::size_t bytes) {
     if (fd < 0) return;
     char text[32];
     int n = std::snprintf(text, sizeof text, "%lu\n", plan.calls);
-    if (n > 0) static_cast<void>(::write(fd, text, static_cast<std::size_t>(n)));
+    if (n > 0) {
+        ssize_t written = ::write(fd, text, static_cast<std::size_t>(n));
+        static_cast<void>(written);  // a count not written fails the driver, which reads it
+    }
     ::close(fd);
 }
 
