@@ -2,8 +2,10 @@
 // The chain of configuration files; see includes.h.
 #include "config/includes.h"
 
+#include <cerrno>
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "built.h"
 #include "orvek_limits.h"
@@ -19,10 +21,10 @@ struct IncludeChain::Reading {
     FileId id;
     unsigned long line = 1;
     bool cut = false;  // its last piece ended at the read limit, inside a line
+    std::size_t counted = 0;  // its bytes counted in the load's so far
 };
 
-
-IncludeChain::IncludeChain(bool besideIncluder) : beside(besideIncluder) {}
+IncludeChain::IncludeChain(bool besideIncluder, bool warn) : beside(besideIncluder), warnRepeats(warn) {}
 IncludeChain::~IncludeChain() = default;
 
 bool IncludeChain::isOpen(const FileId& id) const {
@@ -31,12 +33,26 @@ bool IncludeChain::isOpen(const FileId& id) const {
     return false;
 }
 
+// The report of a refused file, the name as written, and why.
+void IncludeChain::refuse(const char* shown, const char* why) {
+    cause = why;
+    toLog(ERR_CFG_OPEN, shown);
+}
+
 bool IncludeChain::enter(const char* path, const char* shown) {
     FileId id{};
     int error = 0;
-    std::unique_ptr<TextReader> in = TextReader::openRegular(path, cfgReadBlockSize, id, error);
-    if (in == nullptr || isOpen(id)) {  // missing, no regular file, or a cycle
-        toLog(ERR_CFG_OPEN, shown);
+    Refused why = Refused::no;
+    std::unique_ptr<TextReader> in = TextReader::openRegular(path, cfgReadBlockSize, id, error, why);
+    if (in == nullptr) {
+        refuse(shown, why == Refused::kernelFile   ? "a file of procfs or sysfs, not read"
+                      : why == Refused::notRegular ? "not a regular file"
+                      : error != 0                 ? std::strerror(error)
+                                                   : "cannot be opened");
+        return false;
+    }
+    if (isOpen(id)) {
+        refuse(shown, "an include cycle: the file is being read");
         return false;
     }
     auto r = std::unique_ptr<Reading>(new (std::nothrow) Reading);
@@ -44,14 +60,36 @@ bool IncludeChain::enter(const char* path, const char* shown) {
             r->path = path;
             r->shown = shown;
             chain.reserve(chain.size() + 1);
+            noteRead(id, shown);
         })) {
-        toLog(ERR_CFG_OPEN, shown);
+        refuse(shown, std::strerror(ENOMEM));
         return false;
     }
     r->in = std::move(in);
     r->id = id;
     chain.push_back(std::move(r));  // room was reserved: no allocation here
     return true;
+}
+
+// A file read before in this load is read again; its second include is
+// warned about once, at the include statement (the current place).
+void IncludeChain::noteRead(const FileId& id, const char* shown) {
+    for (Seen& s : seen) {
+        if (s.id != id) continue;
+        if (!warnRepeats || s.warned) return;
+        s.warned = true;
+        std::string text = "\"";
+        text += shown;
+        text += "\" is included again (first at ";
+        text += s.place;
+        text += "): its statements load once more with each include";
+        toWarn(text.c_str());
+        return;
+    }
+    Seen first;
+    first.id = id;
+    if (warnRepeats && placeFile != nullptr) first.place = std::string(placeFile) + ':' + std::to_string(placeLine);
+    seen.push_back(std::move(first));
 }
 
 // Kept here as well as in the report unit, so that the chain can answer it.
@@ -86,13 +124,13 @@ void IncludeChain::include(const char* name) {
     if (includesSpent) return;
     if (includes == maxIncludes) {
         includesSpent = true;
-        toLog(ERR_CFG_OPEN, name);
+        refuse(name, "past the bound on include statements");
         return;
     }
     ++includes;
     std::string path;
     if (!built([&] { path = besideTop(name); })) {
-        toLog(ERR_CFG_OPEN, name);
+        refuse(name, std::strerror(ENOMEM));
         return;
     }
     enter(path.c_str(), name);
@@ -105,8 +143,30 @@ bool IncludeChain::countStatement() {
         return true;
     }
     statementsSpent = true;
-    toLog(ERR_CFG_OPEN, chain.empty() ? "" : chain.back()->shown.c_str());
+    refuse(chain.empty() ? "" : chain.back()->shown.c_str(), "past the bound on statements");
     abandon();
+    return false;
+}
+
+bool IncludeChain::chargePrograms(std::size_t bytes) {
+    if (programsSpent) return false;
+    if (bytes <= maxLoadProgramBytes - programBytes) {
+        programBytes += bytes;
+        return true;
+    }
+    programsSpent = true;
+    refuse(chain.empty() ? "" : chain.back()->shown.c_str(), "past the budget of compiled patterns");
+    return false;
+}
+
+// The bytes the innermost file has read since they were last counted;
+// false, reported, once they pass the load's bound.
+bool IncludeChain::countBytes(Reading& r) {
+    std::size_t read = r.in->bytesRead();
+    fileBytes += read - r.counted;
+    r.counted = read;
+    if (fileBytes <= maxLoadFileBytes) return true;
+    refuse(r.shown.c_str(), "past the bound on bytes read");
     return false;
 }
 
@@ -120,8 +180,12 @@ bool IncludeChain::nextLine(char* buf, std::size_t size) {
     while (!chain.empty()) {
         Reading& r = *chain.back();
         long n = r.in->readLine(buf, size);
+        if (!countBytes(r)) {
+            abandon();
+            return false;
+        }
         if (n < 0) {
-            if (r.in->readError() != 0) toLog(ERR_CFG_OPEN, r.shown.c_str());
+            if (r.in->readError() != 0) refuse(r.shown.c_str(), std::strerror(r.in->readError()));
             place(nullptr, 0, nullptr, 0);
             chain.pop_back();  // closed at its end, before the includer goes on
             continue;

@@ -344,11 +344,26 @@ void writeFinding(const char* kind, const char* text) {
     output::put('\n');
 }
 
+// A warning in the json format: {"file":...,"line":...,"warning":TEXT},
+// one object a line as the reports are.
+void writeJsonWarning(const char* text) {
+    output::text("{\"file\":");
+    if (state.file != nullptr) writeJsonName(state.file);
+    else output::text("null");
+    output::text(",\"line\":");
+    if (state.line != 0) writeNumber(state.line);
+    else output::text("null");
+    output::text(",\"warning\":");
+    writeJsonString(text, std::strlen(text));
+    output::text("}\n");
+}
+
 }  // namespace
 
 void toWarn(const char* text) {
     ++state.warnings;
-    writeFinding(": warning: ", text);
+    if (state.format == ReportFormat::json) writeJsonWarning(text);
+    else writeFinding(": warning: ", text);
 }
 
 void toPatternError(const char* message) {
