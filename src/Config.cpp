@@ -14,11 +14,12 @@
 //  - The files are read by IncludeChain (includes.h): only regular files, an
 //    include cycle refused by the files' identities, and bounds on the work of
 //    one load; each refusal is error 1 with the name as written.
-//  - Memory running out never ends the run: a network that cannot be stored
-//    is error 4 "no memory NetCfg" (netrules.h); a legal-flags text that
-//    cannot grow is error 4 "no memory strFlag", reported once, after which
-//    loading goes on and no flag is legal; any other rule that cannot be
-//    built or stored is dropped.
+//  - In a located run memory that runs out ends the run (allocation.h). In
+//    the compatible call it never does: a network that cannot be stored is
+//    error 4 "no memory NetCfg" (netrules.h); a legal-flags text that cannot
+//    grow is error 4 "no memory strFlag", reported once, after which loading
+//    goes on and no flag is legal; any other rule that cannot be built or
+//    stored is dropped.
 //  - Each pattern of a rule is compiled once; the warnings of --check-config
 //    probe the compiled rule.
 //  - The statements of today's rules (profile, pvt_domain, phone_default,
@@ -116,7 +117,13 @@ Config::Config(const char* name, const ConfigOptions& options)
     impliesIndex.seal();
     if (!strFlagsLost && !built([&] { strFlags += ")$"; })) loseFlags();
     if (!strFlagsLost) compileLegalFlags();
-    if (opts.check) lintLegalFlags();
+    if (opts.check) {
+        lintLegalFlags();
+        lineCost.phones = nets.costliestPhones();
+        reportPlace(name, 0, nullptr, 0);  // the configuration as a whole
+        warnLineCost(lineCost);
+        reportPlace(nullptr, 0, nullptr, 0);
+    }
     std::string().swap(strFlags);  // the text is not needed once compiled
     describeBaudRates();
 }
@@ -145,7 +152,7 @@ void Config::loseFlags() {
 }
 
 void Config::parse(const char* name) {
-    IncludeChain files(opts.besideIncluder, opts.withOptions && !opts.check);
+    IncludeChain files(opts.besideIncluder, opts.locate, opts.withOptions && !opts.check);
     if (!files.start(name, opts.withOptions, mainRefusal)) {
         mainMissing = true;
         return;
@@ -177,11 +184,11 @@ void Config::dispatch(char* line) {
         {"include", 7, [](Config& c, char* p) { c.dive2Include(p); }},
         {"flags", 5, [](Config& c, char* p) { c.loadFlags(p); }},
         {"implies", 7, [](Config& c, char* p) { c.loadImplies(p); }},
-        {"network", 7, [](Config& c, char* p) { c.nets.loadNetwork(p); }},
+        {"network", 7, [](Config& c, char* p) { c.nets.loadNetwork(p, *c.chain); }},
         {"legal_pvt", 9, [](Config& c, char* p) { c.nets.loadPvt(p); }},
         {"profile", 7, [](Config& c, char* p) { c.loadProfile(p); }},
         {"pvt_domain", 10, [](Config& c, char* p) { c.nets.loadPvtDomain(p); }},
-        {"phone_default", 13, [](Config& c, char* p) { c.nets.loadPhoneDefault(p); }},
+        {"phone_default", 13, [](Config& c, char* p) { c.nets.loadPhoneDefault(p, *c.chain); }},
         {"baud_rates", 10, [](Config& c, char* p) { c.loadBaudRates(p); }},
         {"unpublished", 11, [](Config& c, char* p) { c.loadUnpublished(p); }},
         {"reach_flags", 11, [](Config& c, char* p) { c.loadReachFlags(p); }},
@@ -226,21 +233,17 @@ void Config::loadFlags(char* p) {
 // The names of one flags statement as the legal-flags test sees them, a
 // pattern that only this warning compiles.
 void Config::lintFlags(const char* names) {
-    std::string text;
-    if (!built([&] {
-            text = "^(";
-            appendChoices(text, names, 2);
-            text += ")$";
-        }))
-        return;
+    std::string text = "^(";
+    appendChoices(text, names, 2);
+    text += ")$";
     lintFlagNames(names);
     bool compiled = false;
     RegExp alone = compileQuietly(text.c_str(), compiled);
-    double millis = compiled ? lintSpeed(alone, text.c_str(), PatternUse::flag, text.c_str()) : 0;
-    if (millis > slowestFlags.millis && chain->file() != nullptr &&
-        built([&] { slowestFlags.file = chain->file(); })) {
+    unsigned long long work = compiled ? lintWork(alone, text.c_str(), PatternUse::flag, text.c_str()) : 0;
+    if ((slowestFlags.file.empty() || work > slowestFlags.work) && chain->file() != nullptr) {
+        slowestFlags.file = chain->file();
         slowestFlags.line = chain->line();
-        slowestFlags.millis = millis;
+        slowestFlags.work = work;
     }
 }
 
@@ -249,8 +252,10 @@ void Config::lintFlags(const char* names) {
 void Config::lintLegalFlags() {
     if (possibleFlags == nullptr || slowestFlags.file.empty()) return;
     reportPlace(slowestFlags.file.c_str(), slowestFlags.line, nullptr, 0);
-    probeSpeed(*possibleFlags, strFlags.c_str(), PatternUse::flag,
-               "the legal-flags pattern of all flags statements together (this one is the slowest of them alone)", true);
+    lineCost.flags = probeWork(*possibleFlags, strFlags.c_str(), PatternUse::flag,
+                               "the legal-flags pattern of all flags statements together (this one is the slowest "
+                               "of them alone)",
+                               true);
     reportPlace(nullptr, 0, nullptr, 0);
 }
 
@@ -285,11 +290,12 @@ void Config::compileLegalFlags() {
 }
 
 // The warnings of --check-config about one compiled pattern of a statement
-// (one that did not compile has been reported, and its statement gets none).
-void Config::lint(unsigned long errorsBefore, const RegExp& re, const char* pattern, PatternUse use,
-                  const char* shown) {
-    if (!opts.check || patternErrorTotal() != errorsBefore) return;
-    lintSpeed(re, pattern, use, shown);
+// (one that did not compile has been reported, and its statement gets
+// none), and the most work one of its probes took.
+unsigned long long Config::lint(unsigned long errorsBefore, const RegExp& re, const char* pattern, PatternUse use,
+                                const char* shown) {
+    if (!opts.check || patternErrorTotal() != errorsBefore) return 0;
+    return lintWork(re, pattern, use, shown);
 }
 
 // ---- Config: the "implies" statement ------------------------------------------
@@ -314,17 +320,28 @@ void Config::loadImplies(char* p) {
     const char* impliedNames = names.last();
     std::string second;
     if (!built([&] { appendImplied(second, names); })) return;
+    if (!chain->programsRoom()) return;  // the budget was spent: nothing more is compiled
     unsigned long before = patternErrorTotal();
     Implied* rule = new (std::nothrow) Implied(first, second.c_str(), statement);
+    if (rule != nullptr && !chain->chargePrograms(rule->firstPattern().bytes() + rule->secondPattern().bytes())) {
+        delete rule;
+        return;
+    }
+    unsigned long long firstWork = 0, secondWork = 0;
     if (rule != nullptr) {
-        lint(before, rule->firstPattern(), first, PatternUse::flagList, first);
-        lint(before, rule->secondPattern(), second.c_str(), PatternUse::flagList, second.c_str());
+        firstWork = lint(before, rule->firstPattern(), first, PatternUse::flagList, first);
+        secondWork = lint(before, rule->secondPattern(), second.c_str(), PatternUse::flagList, second.c_str());
     }
     if (rule != nullptr && !Implies.add(rule)) {
         delete rule;
         rule = nullptr;
     }
-    if (rule != nullptr) indexRule(*rule, first + 1, n - 1, impliedNames);
+    if (rule != nullptr) {
+        indexRule(*rule, first + 1, n - 1, impliedNames);
+        std::size_t number = Implies.nItems() - 1;
+        if (!impliesIndex.answers(number, true)) lineCost.implies += firstWork;
+        if (!impliesIndex.answers(number, false)) lineCost.implies += secondWork;
+    }
     if (opts.check && patternErrorTotal() == before) {
         first[n] = '\0';  // the implying name alone, without its blanks
         lintImpliesNames(first + 1, impliedNames);

@@ -172,7 +172,8 @@ private:
     void indexRule(const Implied& rule, const char* name, size_t length, const char* implied);
     void lintFlags(const char* names);
     void lintLegalFlags();
-    void lint(unsigned long errorsBefore, const RegExp& re, const char* pattern, PatternUse use, const char* shown);
+    unsigned long long lint(unsigned long errorsBefore, const RegExp& re, const char* pattern, PatternUse use,
+                            const char* shown);
     void loseFlags();
 
     ConfigOptions opts;
@@ -192,8 +193,9 @@ private:
     struct {
         std::string file;
         unsigned long line = 0;
-        double millis = -1;
+        unsigned long long work = 0;
     } slowestFlags;  // --check-config: the flags statement slowest on its own
+    LineCost lineCost;  // --check-config: what the checks of one line may take
     Profile prof = Profile::compatible;
     std::vector<int32_t> baudRates;   // the rates of "baud_rates"
     bool baudGiven = false;

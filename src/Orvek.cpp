@@ -8,12 +8,14 @@
 
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 #include "Config.h"
 #include "check/entry_steps.h"
 #include "check/fieldsyntax.h"
 #include "check/fieldtext.h"
 #include "regexp.h"
+#include "report/output.h"
 
 Config* cfg = nullptr;
 
@@ -22,18 +24,33 @@ void ndlStr::print() {
                 Location, Sysop, Phone, static_cast<long>(Speed), Flags);
 }
 
+namespace {
+
+// A field pattern, compiled during static initialisation, before any error
+// function or new-handler is installed. Its text is fixed and compiles, so
+// only memory can fail it, and that ends the process at once with the
+// message and status of a located run: whatever the call, a checker without
+// its field patterns could only report every field.
+RegExp fieldPattern(const char* text) {
+    std::new_handler before = std::set_new_handler(output::outOfMemory);
+    RegExp re(text);
+    if (!re.compiled()) output::outOfMemory();
+    std::set_new_handler(before);
+    return re;
+}
+
+}  // namespace
+
 // The six field patterns. Each is anchored at both ends because a pattern
-// matches anywhere in a text. They are built during static initialisation,
-// before any error function is installed; the texts are fixed and compile.
-// They define the built-in field syntax; the check asks the same questions of
-// fieldsyntax.h, which answers them with a table of character classes (and
-// whose tests hold it to these patterns).
-RegExp possiblePrefixes("^(Zone|Region|Host|Hub|Hold|Down|Pvt)?$");
-RegExp rdigs("^[0-9]+$");
-RegExp rname("^[^ ]+$");
+// matches anywhere in a text. They define the built-in field syntax; the
+// check asks the same questions of fieldsyntax.h, which answers them with a
+// table of character classes (and whose tests hold it to these patterns).
+RegExp possiblePrefixes = fieldPattern("^(Zone|Region|Host|Hub|Hold|Down|Pvt)?$");
+RegExp rdigs = fieldPattern("^[0-9]+$");
+RegExp rname = fieldPattern("^[^ ]+$");
 RegExp rsysop(rname);
-RegExp rflag("^[0-9a-zA-Z#!:@_.-]+$");
-RegExp rphone("^((-|[0-9])+|(-Unpublished-))$");
+RegExp rflag = fieldPattern("^[0-9a-zA-Z#!:@_.-]+$");
+RegExp rphone = fieldPattern("^((-|[0-9])+|(-Unpublished-))$");
 
 namespace {
 

@@ -120,10 +120,36 @@ constexpr std::size_t prefixesInitial = 5, prefixesStep = 5;  // phone rules of 
 // are loaded (beyond them: one error 01, and the load goes on without).
 constexpr std::size_t maxIncludes = 1000;
 constexpr std::size_t maxStatements = 100000;
-// --check-config warns about a pattern that takes longer than this (in
-// milliseconds) on one probe text: the check asks it for every flag, phone or
-// entry, so a thousand-line segment would take seconds.
-constexpr double lintSlowMillis = 10.0;
+// The compiled patterns of one load together (their records, programs and
+// side tables) take at most this many bytes (16 MiB): the shipped
+// configurations take about 100 KB, and a few kilobytes that include one
+// file a thousand times would otherwise compile one and a half gigabytes
+// of rules.
+// Every include of a file counts again, so a repeated include loads what it
+// always did below the bound; the statement whose pattern passes it gets one
+// error 01, and the rest of the load goes on without compiling. The
+// legal-flags pattern is one program, bounded by MAX_PROGRAM, and is not
+// counted.
+constexpr std::size_t maxLoadProgramBytes = std::size_t{16} << 20;
+// The files of one load are read for at most this many bytes together (64
+// MiB, a thousand times a large configuration), every include counting
+// again: past it the file being read gets one error 01 and nothing more is
+// loaded. A file of procfs or sysfs is refused anyway; this bounds any other
+// file that is larger than it should be.
+constexpr std::size_t maxLoadFileBytes = std::size_t{64} << 20;
+// --check-config warns about a pattern that takes more than this much work
+// of the pattern engine on one probe text (regworkdone: nodes run,
+// characters read, failures remembered; about a millisecond at the one or
+// two nanoseconds a step takes today): the check asks it for every flag,
+// phone or entry, so a thousand-line segment would take a second. Work, not
+// time, so that the warning and the status are the same on every machine
+// at any load.
+constexpr unsigned long long lintSlowWork = 1000000;
+// ... and about a configuration whose checks of one line may take more than
+// this much work together (about two milliseconds: the hundred thousand
+// lines of a zone's list would take minutes). Real configurations take a
+// few thousand; thousands of rules that each cost a little pass it.
+constexpr unsigned long long lintLineWork = 2000000;
 // At most this many probe texts are tried on one pattern, two for each
 // character (the pattern's own characters first, then a few common ones), so
 // that --check-config spends a bounded time on a pattern however many
@@ -218,10 +244,21 @@ constexpr int ENTRY_LITERAL_HOPS = 8;
 // holds the few hundred states the checker's largest patterns reach on real
 // lists; a fuller one is flushed and built again from the text at hand.
 constexpr std::size_t DFA_PROGRAM_LIMIT = std::size_t{64} << 10;
-// Every automaton together (512 KB, with what each makes once per program):
-// past it an automaton is flushed instead of grown, and a program tested
-// for the first time gets none, so the memory that the automata add to a
-// run never grows with its input, whichever patterns it reaches.
+// What each automaton may hold in its blocks whatever the others hold: as
+// many bytes as its program has, room for two states of all its threads,
+// and at least this floor (1 KB: a dozen states of a flag pattern, the few
+// a rule's flag list reaches). A program
+// met after the total below is spent still gets its automaton, flushed and
+// built again within its reserve, instead of leaving every question to the
+// backtracker (a hundred times slower on a rule's flag list, and thousands
+// of such rules made a line cost seconds).
+constexpr std::size_t DFA_RESERVE_FLOOR = std::size_t{1} << 10;
+// What all automata together hold beyond their reserves (512 KB): past it
+// an automaton is flushed instead of grown beyond its reserve. With the
+// reserves and what each automaton makes once (3 bytes per program byte),
+// all in proportion to the configuration's programs, the memory that the
+// automata add to a run never grows with its input, whichever patterns it
+// reaches.
 constexpr std::size_t DFA_TOTAL_LIMIT = std::size_t{512} << 10;
 // States a new automaton makes room for at first: an anchored field pattern
 // needs no more, and growth doubles from there.

@@ -98,29 +98,38 @@ TEST(TextStream, OnlyRegularFilesOpenAsConfiguration) {
     ASSERT_EQ(mkfifo((dir / "pipe.cfg").c_str(), 0600), 0);
     struct Row {
         std::string name;
-        bool opens;
+        Refused why;
     };
     const Row rows[] = {
-        {(dir / "a.cfg").string(), true},
-        {"no/such/file/here.cfg", false},
-        {".", false},          // a directory
-        {"", false},
-        {"/dev/null", false},  // a device, read as an empty file otherwise
-        {(dir / "pipe.cfg").string(), false},
+        {(dir / "a.cfg").string(), Refused::no},
+        {"no/such/file/here.cfg", Refused::cannotOpen},
+        {".", Refused::notRegular},          // a directory
+        {"", Refused::cannotOpen},
+        {"/dev/null", Refused::notRegular},  // a device, read as an empty file otherwise
+        {(dir / "pipe.cfg").string(), Refused::notRegular},
+        // Regular by their mode, but their size is not what they read:
+        // pagemap says 0 and reads 256 GiB.
+        {"/proc/self/pagemap", Refused::kernelFile},
+        {"/proc/self/status", Refused::kernelFile},
+        {"/sys/kernel/mm/transparent_hugepage/enabled", Refused::kernelFile},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
         FileId id{};
         int error = 0;
-        std::unique_ptr<TextReader> in = TextReader::openRegular(r.name.c_str(), 4096, id, error);
-        EXPECT_EQ(in != nullptr, r.opens);
-        EXPECT_EQ(error != 0, !r.opens);
+        Refused why{};
+        std::unique_ptr<TextReader> in = TextReader::openRegular(r.name.c_str(), 4096, id, error, why);
+        if (r.why == Refused::kernelFile && why == Refused::cannotOpen) continue;  // not on this system
+        EXPECT_EQ(why, r.why);
+        EXPECT_EQ(in != nullptr, r.why == Refused::no);
+        EXPECT_EQ(error != 0, r.why != Refused::no);
     }
     // One file has one identity, whatever name reaches it.
     FileId a{}, b{};
     int error = 0;
-    auto first = TextReader::openRegular((dir / "a.cfg").c_str(), 4096, a, error);
-    auto second = TextReader::openRegular((dir / "." / "a.cfg").c_str(), 4096, b, error);
+    Refused why{};
+    auto first = TextReader::openRegular((dir / "a.cfg").c_str(), 4096, a, error, why);
+    auto second = TextReader::openRegular((dir / "." / "a.cfg").c_str(), 4096, b, error, why);
     ASSERT_NE(first, nullptr);
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(a, b);

@@ -161,7 +161,12 @@ void regerr(char* s) {
 
 int orvekMain(int argc, char** argv) {
     Options options;
-    switch (readCommandLine(argc, argv, options)) {
+    CommandLine line = readCommandLine(argc, argv, options);
+    // From here on no allocation of a located run fails quietly: memory that
+    // runs out ends it (allocation.h). The compatible call keeps the
+    // fallbacks it has always had.
+    if (!options.compatible) std::set_new_handler(output::outOfMemory);
+    switch (line) {
     case CommandLine::run: break;
     case CommandLine::done: return 0;
     case CommandLine::usage:

@@ -10,6 +10,7 @@
 #include "built.h"
 #include "config/cfglint.h"
 #include "config/cfgtext.h"
+#include "config/includes.h"
 #include "entry.h"
 #include "orvek_limits.h"
 #include "report/report.h"
@@ -152,18 +153,29 @@ void NetRules::indexNet(uint16_t number) {
     if (!netIndex.empty()) netIndex[number] = static_cast<uint32_t>(Net.nItems());
 }
 
-// A prefix pattern compiled before is shared; a new one is compiled and kept
-// for the networks that follow, unless it failed to compile (then each
-// statement reports it, as it always has).
-legalPrefix* NetRules::newPhoneRule(size_t length, const std::string& pattern, const char* prefixes) {
+// A prefix pattern compiled before is shared, and costs the load's budget
+// nothing; a new one is compiled, counted and kept for the networks that
+// follow, unless it failed to compile (then each statement reports it, as
+// it always has). Null when the budget has no room for it. The rule keeps
+// the prefixes' names for the reasons; without memory for them it still
+// checks.
+legalPrefix* NetRules::newPhoneRule(size_t length, const std::string& pattern, const char* prefixes,
+                                    IncludeChain& files) {
     auto known = prefixPatterns.end();
     built([&] { known = prefixPatterns.find(pattern); });
-    legalPrefix* rule = known != prefixPatterns.end() ? new (std::nothrow) legalPrefix(length, known->second)
-                                                      : new (std::nothrow) legalPrefix(length, pattern.c_str());
+    legalPrefix* rule = nullptr;
+    if (known != prefixPatterns.end()) {
+        rule = new (std::nothrow) legalPrefix(length, known->second);
+    } else {
+        if (!files.programsRoom()) return nullptr;
+        rule = new (std::nothrow) legalPrefix(length, pattern.c_str());
+        if (rule != nullptr && !files.chargePrograms(rule->Prefix.bytes())) {
+            delete rule;
+            return nullptr;
+        }
+        if (rule != nullptr && rule->Prefix.compiled()) built([&] { prefixPatterns.emplace(pattern, rule->Prefix); });
+    }
     if (rule == nullptr) return nullptr;
-    if (known == prefixPatterns.end() && rule->Prefix.compiled())
-        built([&] { prefixPatterns.emplace(pattern, rule->Prefix); });
-    // The names for the reasons; without memory for them the rule still checks.
     built([&] {
         tokenizer names(" \t", ";\n", 1, 0, 1);
         char* text = const_cast<char*>(prefixes);  // the tokenizer only reads its text
@@ -193,7 +205,7 @@ NetCfg* NetRules::statementNet(tokenizer& tokens, char* p, char* work) {
     return netFor(toNumber16(work));
 }
 
-void NetRules::loadNetwork(char* p) {
+void NetRules::loadNetwork(char* p, IncludeChain& files) {
     tokenizer tokens(" \t", "\n", 1, 0, 1);
     char work[fieldBufferSize];
     NetCfg* net = statementNet(tokens, p, work);
@@ -201,7 +213,7 @@ void NetRules::loadNetwork(char* p) {
     bool present = tokens.next(work, numberTokenLimit) != nullptr;
     char owner[8];
     std::snprintf(owner, sizeof owner, "%d", static_cast<int>(net->Number));
-    if (!readPhoneRule(tokens, present ? work : nullptr, owner, *net)) return;
+    if (!readPhoneRule(tokens, present ? work : nullptr, owner, *net, files)) return;
     net->phoneRulesGiven = true;
 }
 
@@ -209,7 +221,8 @@ void NetRules::loadNetwork(char* p) {
 // (null: none), and the prefixes run from the tokenizer's position to the
 // end of the line. Adds the rule to `net` and prints its trace line; false,
 // reported, when the length is missing or malformed.
-bool NetRules::readPhoneRule(tokenizer& tokens, const char* lengthToken, const char* owner, NetCfg& net) {
+bool NetRules::readPhoneRule(tokenizer& tokens, const char* lengthToken, const char* owner, NetCfg& net,
+                             IncludeChain& files) {
     size_t length;
     if (lengthToken != nullptr && std::strcmp(lengthToken, "-") == 0) {
         length = 0;
@@ -235,9 +248,10 @@ bool NetRules::readPhoneRule(tokenizer& tokens, const char* lengthToken, const c
         return true;  // well formed; the rule is dropped
     tracePhoneRule(owner, length, pattern);
     unsigned long before = patternErrorTotal();
-    legalPrefix* rule = newPhoneRule(length, pattern, prefixes);
+    legalPrefix* rule = newPhoneRule(length, pattern, prefixes, files);
+    if (rule == nullptr && !files.programsRoom()) return false;  // past the budget: as if never written
     if (check && patternErrorTotal() == before) {  // a pattern that does not compile has been reported
-        if (rule != nullptr) lintSpeed(rule->Prefix, pattern.c_str(), PatternUse::phone, pattern.c_str());
+        if (rule != nullptr) phoneWork[&net] += lintWork(rule->Prefix, pattern.c_str(), PatternUse::phone, pattern.c_str());
         lintPrefixes(prefixes, length);
     }
     if (rule != nullptr) net.addPrfx(rule);
@@ -284,7 +298,7 @@ void NetRules::loadPvtDomain(char* p) {
 
 // "phone_default LENGTH PREFIX...": a phone rule of every network that has
 // no "network" statement of its own.
-void NetRules::loadPhoneDefault(char* p) {
+void NetRules::loadPhoneDefault(char* p, IncludeChain& files) {
     if (phoneDefaults == nullptr) phoneDefaults.reset(new (std::nothrow) NetCfg(0));
     if (phoneDefaults == nullptr) {
         report({.code = ERR_CFG_MEMORY, .echo = "no memory NetCfg",
@@ -294,7 +308,14 @@ void NetRules::loadPhoneDefault(char* p) {
     tokenizer tokens(" \t", "\n", 1, 0, 1);
     char work[numberTokenLimit];
     bool present = tokens.first(skipBlanks(p), work, sizeof work) != nullptr && work[0] != '\0';
-    if (readPhoneRule(tokens, present ? work : nullptr, "default", *phoneDefaults)) phoneDefaults->phoneRulesGiven = true;
+    if (readPhoneRule(tokens, present ? work : nullptr, "default", *phoneDefaults, files))
+        phoneDefaults->phoneRulesGiven = true;
+}
+
+unsigned long long NetRules::costliestPhones() const {
+    unsigned long long most = 0;
+    for (const auto& [net, work] : phoneWork) most = std::max(most, work);
+    return most;
 }
 
 // ---- NetRules: the questions of the entry check --------------------------------

@@ -13,8 +13,13 @@
 #include <type_traits>
 #include <utility>
 
-/// The realloc the buffers grow with; tests replace it to make a growth fail.
-inline void* (*listRealloc)(void*, std::size_t) = std::realloc;
+#include "allocation.h"
+
+/// The realloc the buffers grow with: under the program's new-handler
+/// (allocation.h), so that memory that runs out ends a run with options
+/// with "orvek: out of memory", as everywhere else. Tests replace it to make
+/// a growth fail.
+inline void* (*listRealloc)(void*, std::size_t) = allocation::resized;
 
 template <class T>
 class PodArray {

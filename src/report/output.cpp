@@ -56,4 +56,13 @@ void flush() {
     writeAll(buffer.data, n);
 }
 
+// The message is written with write(2): stdio may want memory for it.
+void outOfMemory() {
+    flush();
+    static constexpr char message[] = "orvek: out of memory\n";
+    ssize_t written = ::write(STDERR_FILENO, message, sizeof message - 1);
+    static_cast<void>(written);  // nothing is left to tell of a failure here
+    std::exit(2);
+}
+
 }  // namespace output

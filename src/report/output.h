@@ -52,6 +52,12 @@ inline void put(char c) {
 /// Writes out everything appended so far; a failed write ends the run.
 void flush();
 
+/// How a run with an option or a FILE ends when memory runs out, installed
+/// as its new-handler (see allocation.h): what was appended is written out,
+/// then "orvek: out of memory" on standard error, and the exit status is 2.
+/// It allocates nothing on the way.
+[[noreturn]] void outOfMemory();
+
 /// Everything appended from here on goes to descriptor `fd`.
 void toDescriptor(int fd);
 

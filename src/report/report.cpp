@@ -779,12 +779,17 @@ unsigned long patternErrorTotal() { return state.patternErrors; }
 
 void reportFileBegin() { state.perFile = Counts{}; }
 
+// Without memory for its codes (in the compatible call, which has no
+// summary to give) the file keeps its counts alone.
 void reportFileEnd(FileTotals& f) {
     f.errors = state.perFile.errors;
     f.warnings = state.perFile.warnings;
     f.codes.clear();
-    for (int code = 0; code < codeCount; ++code)
-        if (state.perFile.byCode[code] != 0) f.codes.emplace_back(code, state.perFile.byCode[code]);
+    if (!built([&] {
+            for (int code = 0; code < codeCount; ++code)
+                if (state.perFile.byCode[code] != 0) f.codes.emplace_back(code, state.perFile.byCode[code]);
+        }))
+        f.codes.clear();
 }
 
 // ---- The summary ----------------------------------------------------------------

@@ -28,7 +28,11 @@ causes = [
     (MAX_INCLUDES + 1, "one-too-many.cfg", "the bound of 1,000 includes is reached"),
     (bound_line, "Orvek.cfg", "the bound of 100,000 statements is reached"),
 ]
-out = "".join(f"Orvek.cfg:{line}: error 01: {name}: {cause}\n" for line, name, cause in causes)
+out = "".join(f"Orvek.cfg:{line}: error 01: {name}: {cause}\n" for line, name, cause in causes[:3])
+# The second include of the same file is warned about: its rules load again.
+out += ('Orvek.cfg:5: warning: "empty.cfg" is included again (first at Orvek.cfg:4): '
+        "its statements load once more with each include\n")
+out += "".join(f"Orvek.cfg:{line}: error 01: {name}: {cause}\n" for line, name, cause in causes[3:])
 out += ("seg.ndl:1: error 106: phone 1-2 is not legal in net 50: "
         "no phone is legal there without a network statement [?:?/1]\n")
 err = "".join(f"orvek: Orvek.cfg:{line}: {name}: {cause}\n" for line, name, cause in causes)
