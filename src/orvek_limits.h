@@ -51,14 +51,26 @@ static_assert(maxListNumber < (1u << listNumberBits), "a list number must fit th
 // The longest line today's rules check whole: one read, without its newline.
 constexpr std::size_t longestCheckedLine = lineBufferSize - 2;
 
-// In the gnu and json formats the reports of one entry are held until its
-// check ends. One 199-character piece has at most 199 fields, and each field
-// gives at most two reports, so this many never run out (today's rules add
-// three reports of the entry as a whole, 107, 108 and 110, but give each
-// field at most one); a reason is a field or a flag name (at most 199
-// characters) or a statement text (at most 99).
+// The reports of one entry are held until its check ends (in the gnu and
+// json formats, and wherever reports are dropped by address). One
+// 199-character piece has at most 199 fields, and each field gives at most
+// two reports, so this many never run out (today's rules add the reports of
+// the entry as a whole, 107, 108 and 110, but give each field at most one);
+// a report beyond them is dropped, never written past the table.
 constexpr std::size_t heldReportsMax = 2 * lineBufferSize;
-constexpr std::size_t heldReasonSize = lineBufferSize + 1;
+// A held report keeps the reason of its format and its value, copied (they
+// often live in a buffer that the next field overwrites), in one arena of
+// this size for the whole entry: every value is a field of the piece (at
+// most 199 bytes each, two reports each), shown in the reason with at most
+// four bytes for one ("\xE9"), and the words of a reason are a few dozen;
+// so the reports of any piece the reader delivers fit many times over. A
+// reason is cut at heldReasonSize - 1 bytes, and ends in "..." then; a
+// reason that would not fit the arena's rest is cut to what fits.
+constexpr std::size_t heldReasonSize = 1024;
+constexpr std::size_t heldTextSize = 128 * 1024;
+// The value a json report carries: a field (at most 198 bytes) or a token
+// of a configuration line (at most 399); a longer one is cut.
+constexpr std::size_t heldValueSize = 400;
 // Report codes run from 0 to 999 (the report line writes them with two
 // digits at least, and no code has more than three); the summary keeps a
 // count for each.
@@ -74,6 +86,7 @@ constexpr std::size_t headerTailSize = 64;
 // One line of a configuration file: at most 399 characters a read; the rest
 // of a longer line is read as a line of its own.
 constexpr std::size_t cfgLineBufferSize = 400;
+static_assert(heldValueSize >= cfgLineBufferSize, "a json report keeps a whole configuration token");
 // A number or length token of a "network" or "legal_pvt" statement is copied
 // with this limit, so at most 48 of its characters are tested and converted.
 constexpr std::size_t numberTokenLimit = 50;

@@ -134,7 +134,7 @@ int TextReader::nextChar() {
     }
     if (c == ctrlZ) {
         ended = true;
-        pos = len = 0;
+        atCtrlZ = true;  // the rest of the block stays, for countRest
         return -1;
     }
     return c;
@@ -153,7 +153,7 @@ size_t TextReader::ordinaryRun(size_t limit) const {
 
 long TextReader::readLine(char* buf, size_t size) {
     size_t n = 0;
-    while (n + 1 < size) {
+    while (n + 1 < size && !atCtrlZ) {
         if (pos == len && !fill()) break;
         size_t run = ordinaryRun(size - 1 - n);
         std::memcpy(buf + n, block.get() + pos, run);
@@ -169,4 +169,46 @@ long TextReader::readLine(char* buf, size_t size) {
     if (n == 0) return -1;
     buf[n] = '\0';
     return static_cast<long>(n);
+}
+
+namespace {
+
+bool padding(unsigned char c) { return c == ctrlZ || c == 0 || c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+}  // namespace
+
+// The rest of the block after the Ctrl-Z, then block after block to the
+// end of the stream. A line counts once, at its first byte that is not
+// padding; the Ctrl-Z's own line, whose rest counts as a line, ends at the
+// first newline.
+TextReader::Rest TextReader::countRest() {
+    Rest rest;
+    if (!atCtrlZ || block == nullptr || file == nullptr) return rest;
+    bool ownLine = true;
+    bool lineCounted = false;
+    for (;;) {
+        for (; pos < len; ++pos) {
+            unsigned char c = block[pos];
+            if (c == '\n') {
+                ownLine = false;
+                lineCounted = false;
+                continue;
+            }
+            if (padding(c)) continue;
+            ++rest.bytes;
+            if (!ownLine) rest.beyondOwnLine = true;
+            if (!lineCounted) {
+                ++rest.lines;
+                lineCounted = true;
+            }
+        }
+        pos = 0;
+        errno = 0;
+        len = std::fread(block.get(), 1, blockBytes, file);
+        if (len == 0) break;
+    }
+    if (std::ferror(file)) failure = errno != 0 ? errno : EIO;
+    if (owned) std::fclose(file);
+    file = nullptr;
+    return rest;
 }

@@ -7,7 +7,10 @@
 // Decisions this layer makes:
 //  - A Ctrl-Z ends the input wherever it stands, also inside a line and also
 //    right after a carriage return: the piece read so far is delivered, and
-//    every later read finds the end of the input.
+//    every later read finds the end of the input. The reader says that it
+//    stopped there, and, asked, reads on to count what the Ctrl-Z left
+//    unread (a check that reports data lost); nothing after the Ctrl-Z is
+//    read otherwise, so input from a terminal or a pipe ends there.
 //  - A carriage return as the last byte of the input is dropped.
 //  - A NUL byte is an ordinary character here: it is stored, counted in the
 //    length that readLine returns, and echoed. Texts handed to the checks end
@@ -70,6 +73,19 @@ public:
     /// like its end does, and only this tells them apart. A reader that got
     /// no memory for its block has failed with ENOMEM before its first read.
     int readError() const { return failure; }
+    /// The input ended at a Ctrl-Z, not at the end of the stream.
+    bool endedAtCtrlZ() const { return atCtrlZ; }
+
+    /// What follows a Ctrl-Z. Padding is not counted: more Ctrl-Z, NUL
+    /// bytes, blanks, tabs and line ends (a transfer may pad a file so).
+    struct Rest {
+        unsigned long lines = 0;  // lines that hold other bytes, the rest of the Ctrl-Z's own included
+        unsigned long bytes = 0;  // the other bytes
+        bool beyondOwnLine = false;  // some of them are on a line after the Ctrl-Z's
+    };
+    /// After the input ended at a Ctrl-Z, reads the stream to its end and
+    /// counts what follows the Ctrl-Z; nothing otherwise, and only once.
+    Rest countRest();
 
     /// The block size of standard input and of input files.
     static constexpr size_t blockSize = readBlockSize;
@@ -92,6 +108,7 @@ private:
     std::FILE* file;
     bool owned;
     bool ended = false;  // end of the stream, a read error or a Ctrl-Z was met
+    bool atCtrlZ = false;  // a Ctrl-Z was met; `pos` is just after it
     int failure = 0;     // errno of a failed read
     size_t blockBytes;
     std::unique_ptr<unsigned char[]> block;

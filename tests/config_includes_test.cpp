@@ -148,9 +148,9 @@ TEST(IncludeChainPlace, RefusedFilesAreReportedWhereTheyAreNamed) {
     });
     reportSetup(ReportFormat::echo, true);
     EXPECT_EQ(printed,
-              "Orvek.cfg:2: error 01: missing.cfg\n"
-              "Orvek.cfg:3: error 01: Orvek.cfg\n"
-              "none.cfg: error 01: none.cfg\n");
+              "Orvek.cfg:2: error 01: missing.cfg: cannot open: No such file or directory\n"
+              "Orvek.cfg:3: error 01: Orvek.cfg: include cycle\n"
+              "none.cfg: error 01: none.cfg: cannot open: No such file or directory\n");
 }
 
 // Follows every include of `main` as Config does, and returns what the chain
@@ -205,10 +205,10 @@ TEST(IncludeChainRepeats, EachRefusalHasItsCause) {
         std::string cause;
     };
     const Row rows[] = {
-        {"missing.cfg", std::strerror(ENOENT)},
+        {"missing.cfg", std::string("cannot open: ") + std::strerror(ENOENT)},
         {"sub", "not a regular file"},
         {"/dev/null", "not a regular file"},
-        {"Orvek.cfg", "an include cycle: the file is being read"},
+        {"Orvek.cfg", "include cycle"},
         {"/proc/self/pagemap", "a file of procfs or sysfs, not read"},
     };
     reportSetup(ReportFormat::gnu, false);
@@ -220,10 +220,10 @@ TEST(IncludeChainRepeats, EachRefusalHasItsCause) {
             ASSERT_TRUE(chain.start("Orvek.cfg"));
             ASSERT_TRUE(chain.nextLine(buf, sizeof buf));
             chain.include(r.name);
-            ASSERT_NE(chain.refusalCause(), nullptr);
-            EXPECT_EQ(chain.refusalCause(), r.cause);
+            ASSERT_NE(chain.lastRefusal().kind, IncludeChain::Refusal::Kind::none);
+            EXPECT_EQ(chain.lastRefusal().text(), r.cause);
         });
-        EXPECT_EQ(printed, "Orvek.cfg:1: error 01: " + std::string(r.name) + "\n");
+        EXPECT_EQ(printed, "Orvek.cfg:1: error 01: " + std::string(r.name) + ": " + r.cause + "\n");
     }
     reportPlace(nullptr, 0, nullptr, 0);
     reportSetup(ReportFormat::echo, true);
@@ -253,7 +253,7 @@ TEST(IncludeChainBounds, TheBudgetOfCompiledPatternsHoldsToItsLastByte) {
     });
     reportPlace(nullptr, 0, nullptr, 0);
     reportSetup(ReportFormat::echo, true);
-    EXPECT_EQ(printed, "Orvek.cfg:2: error 01: Orvek.cfg\n");
+    EXPECT_EQ(printed, "Orvek.cfg:2: error 01: Orvek.cfg: the budget of 16 MiB of compiled patterns is spent\n");
 }
 
 // The files of a load are read for a bounded number of bytes, every include
@@ -273,7 +273,7 @@ TEST(IncludeChainBounds, TheBytesOfALoadAreBounded) {
     std::vector<std::string> pieces;
     std::string printed = followAll("Orvek.cfg", false, pieces);
     EXPECT_EQ(printed.substr(0, 9), "half.cfg:");
-    EXPECT_NE(printed.find(": error 01: half.cfg\n"), std::string::npos) << printed;
+    EXPECT_NE(printed.find(": error 01: half.cfg: the bound of 64 MiB read is reached\n"), std::string::npos) << printed;
     EXPECT_EQ(printed.find('\n'), printed.size() - 1) << "one report";
     for (const std::string& p : pieces) EXPECT_NE(p, "flags A\n") << "read after the bound";
     // Two are within the bound, and the load goes on after them.

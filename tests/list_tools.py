@@ -109,9 +109,10 @@ def check_verify(c, data):
     why = oracle.verify(both[0])
     lines = sum(len(x) for x in both)
     entries = sum(1 for x in both for line in x if line and not line.startswith(b";"))
-    want = ('{"file":"tqwnet.226.changed","line":1,"address":null,"code":109,"reason":"%s","entry":"%s"}\n'
-            '{"summary":{"files":2,"lines":%d,"entries":%d,"reports":1,"codes":{"109":1},"status":1,'
-            '"result":"FAIL"}}\n' % (why, header, lines, entries)).encode()
+    want = ('{"file":"tqwnet.226.changed","line":1,"address":null,"code":109,"severity":"error","reason":"%s",'
+            '"value":null,"entry":"%s"}\n'
+            '{"summary":{"files":2,"lines":%d,"entries":%d,"reports":1,"errors":1,"warnings":0,"codes":{"109":1},'
+            '"status":1,"result":"FAIL"}}\n' % (why, header, lines, entries)).encode()
     c.expect_run("--verify -f json", proc, 1, want, b"")
     c.expect_run("--verify from standard input", c.run(["--verify"], stdin=data["fsxnet.050"]), 0, b"", b"")
     c.expect_run("--verify a missing file and a good one", c.run(["--verify", "none", "fsxnet.050"]), 2, b"",
@@ -303,10 +304,10 @@ def check_damaged(c, data):
     c.write("d.old", old)
     c.write("d.diff", one_byte(diff, b"\r\nC195\r\n", b"\r\nX195\r\n"))
     c.expect_run("a damaged diff, -f json -s", c.run(["--apply", "-f", "json", "-s", "d.old", "d.diff"]), 2, b"",
-                 b'{"file":"d.diff","line":8,"address":null,"code":111,"reason":"the diff is damaged: unknown command",'
-                 b'"entry":"X195"}\n'
-                 b'{"summary":{"files":2,"lines":3,"entries":0,"reports":1,"codes":{"111":1},"status":2,'
-                 b'"result":"FAIL"}}\n'
+                 b'{"file":"d.diff","line":8,"address":null,"code":111,"severity":"error",'
+                 b'"reason":"the diff is damaged: unknown command","value":null,"entry":"X195"}\n'
+                 b'{"summary":{"files":2,"lines":3,"entries":0,"reports":1,"errors":1,"warnings":0,"codes":{"111":1},'
+                 b'"status":2,"result":"FAIL"}}\n'
                  b"orvek: 2 files, 3 lines, 0 entries, 1 report\n"
                  b"orvek:        1  error 111  a diff does not apply\n"
                  b"orvek: the check could not be done in full\n"

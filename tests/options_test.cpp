@@ -147,7 +147,7 @@ const RunRow runRows[] = {
     {{"--for", "json"}, {.format = ReportFormat::json}},
     // Unique abbreviations of long options.
     {{"--summ"}, {.summary = true}},
-    {{"--s"}, {.summary = true}},
+    {{"--s"}, {.summary = true}},  // still --summary, beside --segment
     {{"--check"}, {.checkConfig = true}},
     {{"--conf=a.cfg"}, {.config = "a.cfg", .configGiven = true}},
     {{"--co", "a.cfg"}, {.config = "a.cfg", .configGiven = true}},
@@ -248,6 +248,19 @@ const ErrorRow errorRows[] = {
     {{"seg.ndl", "--check-config"}, "orvek: --check-config takes no FILE"},
     {{"--check-config", "-"}, "orvek: --check-config takes no FILE"},
     {{"--check-config", "--", "x"}, "orvek: --check-config takes no FILE"},
+    {{"--segment=node:2:240/1"},
+     "orvek: unknown segment 'node:2:240/1' (zone:Z, region:Z:R, net:Z:N or hub:Z:N/H, numbers 1 to 32767)"},
+    {{"--segment", "net:2:0"},
+     "orvek: unknown segment 'net:2:0' (zone:Z, region:Z:R, net:Z:N or hub:Z:N/H, numbers 1 to 32767)"},
+    {{"--zone=0"}, "orvek: unknown zone '0' (a number from 1 to 32767)"},
+    {{"--zone=two"}, "orvek: unknown zone 'two' (a number from 1 to 32767)"},
+    {{"--zone=3", "--segment=net:2:240"}, "orvek: --segment 'net:2:240' is not in zone 3 of --zone"},
+    {{"--segment=net:2:240", "--zone=3"}, "orvek: --zone 3 is not the zone of --segment"},
+    {{"--ignore=3"}, "orvek: --ignore: '3' is not a list of codes of the segment checks, 102 to 110 or 112"},
+    {{"--ignore=104,"}, "orvek: --ignore: '104,' is not a list of codes of the segment checks, 102 to 110 or 112"},
+    {{"--ignore=104;110"}, "orvek: --ignore: '104;110' is not a list of codes of the segment checks, 102 to 110 or 112"},
+    {{"--ignore="}, "orvek: --ignore: '' is not a list of codes of the segment checks, 102 to 110 or 112"},
+    {{"--ignore=111"}, "orvek: --ignore: '111' is not a list of codes of the segment checks, 102 to 110 or 112"},
     // The first fault ends the reading, before --help is seen.
     {{"-x", "--help"}, "orvek: unknown option '-x'"},
     // The list tools: a mode refuses what makes no sense with it.
@@ -276,6 +289,42 @@ const ErrorRow errorRows[] = {
     {{"--apply=x"}, "orvek: option '--apply' takes no argument"},
     {{"--ver=1"}, "orvek: option '--ver' takes no argument"},  // still --version
 };
+
+// --segment, --zone and --ignore: what each run's segments are declared as,
+// and the codes dropped.
+TEST(CommandLine, SegmentZoneAndIgnore) {
+    struct Row {
+        ArgList args;
+        const char* segment;  // the declaration's name, "" for none
+        bool zoneGiven;
+        std::vector<int> ignored;
+    };
+    const Row rows[] = {
+        {{"--segment=net:2:240"}, "net 2:240", true, {}},
+        {{"--segment", "hub:2:240/100", "a.ndl"}, "hub 2:240/100", true, {}},
+        {{"--seg=region:2:24"}, "region 2:24", true, {}},
+        {{"--zone=2"}, "zone 2", true, {}},
+        {{"--zone=2", "--segment=net:2:240"}, "net 2:240", true, {}},
+        {{"--segment=net:2:240", "--zone", "2"}, "net 2:240", true, {}},
+        {{"--ignore=104"}, "", false, {104}},
+        {{"--ignore=102,110,112", "--ignore=104"}, "", false, {102, 104, 110, 112}},
+    };
+    for (const Row& r : rows) {
+        const Args args = strings(r.args);
+        SCOPED_TRACE(shown(args));
+        Read read = readArgs(args);
+        ASSERT_EQ(read.result, CommandLine::run) << read.err;
+        const SegmentDeclaration& d = read.options.segment;
+        EXPECT_EQ(d.zoneGiven, r.zoneGiven);
+        if (r.zoneGiven) {
+            EXPECT_EQ(d.name(), r.segment);
+        }
+        std::vector<int> ignored;
+        for (int code = 0; code < reportCodeCount; ++code)
+            if (read.options.ignore[static_cast<std::size_t>(code)]) ignored.push_back(code);
+        EXPECT_EQ(ignored, r.ignored);
+    }
+}
 
 TEST(CommandLine, UsageErrors) {
     for (const ErrorRow& row : errorRows) {
@@ -348,6 +397,9 @@ struct HelpContext {
     ArgList around;
 };
 const HelpContext helpContexts[] = {
+    {"segment", "net:2:240", {}},
+    {"zone", "2", {}},
+    {"ignore", "104", {}},
     {"apply", nullptr, {"a", "b"}},
     {"diff", nullptr, {"a", "b"}},
     {"output", "n", {"--apply", "a", "b"}},
@@ -389,7 +441,7 @@ TEST(CommandLine, EveryOptionTheHelpNamesIsTaken) {
             EXPECT_EQ(s.out, r.out);
         }
     }
-    EXPECT_EQ(seen, 12) << help;  // every option of the parser
+    EXPECT_EQ(seen, 15) << help;  // every option of the parser
     EXPECT_NE(help.find("\nShipped configurations: /"), std::string::npos) << help;
     EXPECT_NE(help.find("\nReport bugs to: "), std::string::npos) << help;
 }

@@ -148,4 +148,72 @@ TEST(TextStream, AFailedReadIsNotAnEnd) {
     EXPECT_EQ(error, ENOENT);
 }
 
+// What a Ctrl-Z leaves unread, by the rule written out here: everything
+// after the first Ctrl-Z of the bytes (a carriage return before it only
+// hands it on), padding (Ctrl-Z, NUL, blank, tab, CR, LF) aside; a line
+// counts once, the rest of the Ctrl-Z's own line as one.
+TextReader::Rest restModel(const std::string& input) {
+    TextReader::Rest rest;
+    std::size_t z = input.find('\x1a');
+    if (z == std::string::npos) return rest;
+    bool own = true, counted = false;
+    for (std::size_t i = z + 1; i < input.size(); ++i) {
+        char c = input[i];
+        if (c == '\n') {
+            own = false;
+            counted = false;
+        } else if (std::string(" \t\r\x1a", 4).find(c) == std::string::npos && c != '\0') {
+            ++rest.bytes;
+            rest.beyondOwnLine = rest.beyondOwnLine || !own;
+            if (!counted) ++rest.lines;
+            counted = true;
+        }
+    }
+    return rest;
+}
+
+TEST(TextStream, WhatACtrlZLeavesUnread) {
+    const std::size_t block = TextReader::blockSize;
+    const std::string rows[] = {
+        "a\nb\n",                                 // no Ctrl-Z
+        "a\n\x1a",                                // the usual end
+        "a\r\n\x1a\r\n",                          // padded with a line end
+        std::string("a\n\x1a\x1a\x1a\0\0 \t\n", 11),  // padded as a transfer pads
+        "a\n\x1a" "b\nc\n",                       // two lines lost, the first on the Ctrl-Z's line
+        "a\n\x1a\nb\nc\n\nd",                     // three lines lost after it
+        "ab\x1a" "cd",                            // bytes after a Ctrl-Z inside the last line
+        "ab\r\x1a" "cd\n\n",                      // after a carriage return
+        std::string(block - 2, 'x') + "\n\x1a" + std::string(3 * block, 'y') + "\nz\n",  // across blocks
+    };
+    for (const std::string& input : rows) {
+        SCOPED_TRACE(input.size() < 40 ? input : "across blocks");
+        std::FILE* f = std::tmpfile();
+        std::fwrite(input.data(), 1, input.size(), f);
+        std::rewind(f);
+        TextReader in(f, true);
+        char buf[200];
+        while (in.readLine(buf, sizeof buf) >= 0) {
+        }
+        bool stopped = input.find('\x1a') != std::string::npos;
+        EXPECT_EQ(in.endedAtCtrlZ(), stopped);
+        TextReader::Rest want = restModel(input);
+        TextReader::Rest got = in.countRest();
+        EXPECT_EQ(got.lines, want.lines);
+        EXPECT_EQ(got.bytes, want.bytes);
+        EXPECT_EQ(got.beyondOwnLine, want.beyondOwnLine);
+        EXPECT_EQ(in.readLine(buf, sizeof buf), -1);  // the input stays ended
+        EXPECT_EQ(in.countRest().bytes, 0u);          // and is counted once
+        EXPECT_EQ(in.readError(), 0);
+    }
+    // Hand-counted, so that the model is held to the rule as well.
+    TextReader::Rest r = restModel("a\n\x1a" "b\nc\n");
+    EXPECT_EQ(r.lines, 2u);
+    EXPECT_EQ(r.bytes, 2u);
+    EXPECT_TRUE(r.beyondOwnLine);
+    r = restModel("ab\x1a" "cd");
+    EXPECT_EQ(r.lines, 1u);
+    EXPECT_EQ(r.bytes, 2u);
+    EXPECT_FALSE(r.beyondOwnLine);
+}
+
 }  // namespace

@@ -23,7 +23,9 @@
 
 namespace {
 
-constexpr char stdinName[] = "(standard input)";
+// Standard input in the messages on standard error; the reports name it
+// standardInputName ("-").
+constexpr char stdinMessageName[] = "(standard input)";
 
 const char* modeName(ListMode mode) {
     switch (mode) {
@@ -36,7 +38,7 @@ const char* modeName(ListMode mode) {
 }
 
 bool isStdin(const char* operand) { return std::strcmp(operand, "-") == 0; }
-const char* shownName(const char* operand) { return isStdin(operand) ? stdinName : operand; }
+const char* shownName(const char* operand) { return isStdin(operand) ? standardInputName : operand; }
 
 // What one mode has done, for its status and summary.
 struct ListRun {
@@ -46,7 +48,7 @@ struct ListRun {
 
 void cannotRead(const char* name, int error) {
     output::flush();  // the message follows the reports before it
-    std::fprintf(stderr, "orvek: %s: %s\n", name, std::strerror(error));
+    std::fprintf(stderr, "orvek: %s: %s\n", name == standardInputName ? stdinMessageName : name, std::strerror(error));
 }
 
 void failure(const std::string& problem) {
@@ -69,7 +71,7 @@ int finish(ListRun& run, int status) {
 void reportValue(const char* name, const ListValue& value, const Line& header) {
     if (value.lines() > 0) reportPlace(name, 1, header.data, header.size);
     else reportPlace(name, 0, nullptr, 0);
-    toLog(ERR_HEADER, value.reason().c_str());
+    report({ERR_HEADER, value.reason().c_str()});
 }
 
 void count(ListRun& run, const ListValue& value) {
@@ -154,7 +156,7 @@ void reportFault(const ApplyFault& fault) {
     }
     if (fault.line > 0) reportPlace(fault.file, fault.line, fault.text.data(), fault.text.size());
     else reportPlace(fault.file, 0, nullptr, 0);
-    toLog(ERR_DIFF, fault.reason.c_str());
+    report({ERR_DIFF, fault.reason.c_str()});
 }
 
 int runApply(ListRun& run) {
@@ -281,6 +283,8 @@ std::string listOptionsProblem(const Options& o) {
     }
     std::string mode = modeName(o.listMode);
     if (o.checkConfig) return mode + " takes no --check-config";
+    if (o.segment.zoneGiven) return mode + " takes no --segment or --zone: it checks no entries";
+    if (o.ignore.any()) return mode + " takes no --ignore: it checks no entries";
     if (o.configGiven) return mode + " takes no -c: it reads no configuration";
     if (o.quiet) return mode + " takes no -q: it writes no banner and no trace lines";
     if (o.formatGiven && o.format == ReportFormat::echo) return mode + " reports in the gnu or json format, not echo";

@@ -50,6 +50,14 @@ const char helpText[] =
     "  -s, --summary        at the end, a summary on standard error: files, lines,\n"
     "                       entries, reports by code, PASS or FAIL\n"
     "  -q, --quiet          no banner and no trace lines\n"
+    "      --segment=KIND:ADDRESS\n"
+    "                       each FILE is that segment, KIND:ADDRESS one of\n"
+    "                       zone:Z, region:Z:R, net:Z:N or hub:Z:N/H: its\n"
+    "                       addresses are complete and its lines are held to\n"
+    "                       its level (one call for each FILE of its own)\n"
+    "      --zone=N         the zone of a segment that begins below zone level\n"
+    "      --ignore=CODE[,CODE]...\n"
+    "                       drop every report of these codes (102 to 110, 112)\n"
     "      --check-config   load the configuration only and report its problems,\n"
     "                       unknown statements and rules that can never match\n"
     "\n"
@@ -85,7 +93,9 @@ const char versionText[] =
     "This is free software: you are free to change and redistribute it.\n"
     "There is NO WARRANTY, to the extent permitted by law.\n";
 
-enum class OptionId { config, format, summary, quiet, checkConfig, verify, apply, diff, output, forceHead, help, version };
+enum class OptionId {
+    config, format, summary, quiet, segment, zone, ignore, checkConfig, verify, apply, diff, output, forceHead, help, version
+};
 
 struct OptionRow {
     const char* name;    // the long name, without "--"
@@ -99,6 +109,9 @@ constexpr OptionRow optionTable[] = {
     {"format", 'f', true, OptionId::format},
     {"summary", 's', false, OptionId::summary},
     {"quiet", 'q', false, OptionId::quiet},
+    {"segment", 0, true, OptionId::segment},
+    {"zone", 0, true, OptionId::zone},
+    {"ignore", 0, true, OptionId::ignore},
     {"check-config", 0, false, OptionId::checkConfig},
     {"verify", 0, false, OptionId::verify},
     {"apply", 0, false, OptionId::apply},
@@ -107,8 +120,8 @@ constexpr OptionRow optionTable[] = {
     {"force-head", 0, true, OptionId::forceHead},
     {"help", 'h', false, OptionId::help},
     {"version", 'V', false, OptionId::version},
-    // The abbreviations that named --format and --version alone before
-    // --force-head and --verify came: as names of their own they match
+    // The abbreviations that named --format, --version and --summary alone
+    // before --force-head, --verify and --segment came: as names of their own they match
     // exactly, and getopt_long prefers an exact match, so they keep their
     // meaning. The help does not show them.
     {"f", 0, true, OptionId::format},
@@ -117,6 +130,8 @@ constexpr OptionRow optionTable[] = {
     {"v", 0, false, OptionId::version},
     {"ve", 0, false, OptionId::version},
     {"ver", 0, false, OptionId::version},
+    // And --summary's before --segment.
+    {"s", 0, false, OptionId::summary},
 };
 constexpr int optionCount = static_cast<int>(sizeof optionTable / sizeof optionTable[0]);
 
@@ -218,6 +233,55 @@ bool readFormat(const char* name, ReportFormat& format) {
     return true;
 }
 
+// "--ignore=102,104": codes of the segment checks, joined by commas.
+bool readIgnore(const char* list, Options& o) {
+    const char* p = list;
+    for (;;) {
+        int code = 0;
+        const char* start = p;
+        for (; *p >= '0' && *p <= '9' && p - start < 4; ++p) code = code * 10 + (*p - '0');
+        if (p == start || (*p != ',' && *p != '\0') || !segmentCode(code)) {
+            std::fprintf(stderr, "orvek: --ignore: '%s' is not a list of codes of the segment checks, %s\n", list,
+                         segmentCodesText);
+            return false;
+        }
+        o.ignore[static_cast<std::size_t>(code)] = true;
+        if (*p == '\0') return true;
+        ++p;
+    }
+}
+
+// --segment and --zone together: they must name one zone.
+bool readSegment(const char* text, Options& o) {
+    SegmentDeclaration d;
+    if (!SegmentDeclaration::read(text, d)) {
+        std::fprintf(stderr, "orvek: unknown segment '%s' (zone:Z, region:Z:R, net:Z:N or hub:Z:N/H, numbers 1 to %u)\n",
+                     text, unsigned{maxListNumber});
+        return false;
+    }
+    if (o.segment.zoneGiven && o.segment.zone != d.zone) {
+        std::fprintf(stderr, "orvek: --segment '%s' is not in zone %u of --zone\n", text, unsigned{o.segment.zone});
+        return false;
+    }
+    o.segment = d;
+    return true;
+}
+
+bool readZone(const char* text, Options& o) {
+    uint16_t zone = 0;
+    if (!SegmentDeclaration::readZone(text, zone)) {
+        std::fprintf(stderr, "orvek: unknown zone '%s' (a number from 1 to %u)\n", text, unsigned{maxListNumber});
+        return false;
+    }
+    if (o.segment.zoneGiven && o.segment.zone != zone) {
+        std::fprintf(stderr, "orvek: --zone %s is not the zone of --segment\n", text);
+        return false;
+    }
+    o.segment.zoneGiven = true;
+    o.segment.zone = zone;
+    return true;
+}
+
 void chooseListMode(Options& o, ListMode mode) {
     if (o.listMode != mode) ++o.listModes;
     o.listMode = mode;
@@ -239,6 +303,15 @@ CommandLine applyOption(OptionId id, const char* argument, Options& o) {
         break;
     case OptionId::summary: o.summary = true; break;
     case OptionId::quiet: o.quiet = true; break;
+    case OptionId::segment:
+        if (!readSegment(argument, o)) return usageError();
+        break;
+    case OptionId::zone:
+        if (!readZone(argument, o)) return usageError();
+        break;
+    case OptionId::ignore:
+        if (!readIgnore(argument, o)) return usageError();
+        break;
     case OptionId::checkConfig: o.checkConfig = true; break;
     case OptionId::verify: chooseListMode(o, ListMode::verify); break;
     case OptionId::apply: chooseListMode(o, ListMode::apply); break;

@@ -6,8 +6,11 @@
 #ifndef ORVEK_OPTIONS_H
 #define ORVEK_OPTIONS_H
 
+#include <bitset>
 #include <cstddef>
 
+#include "check/declaration.h"
+#include "orvek_limits.h"
 #include "report/report.h"
 
 /// The list tools, each a mode of its own (see app/list_modes.h).
@@ -21,6 +24,8 @@ struct Options {
     bool summary = false;            // -s
     bool quiet = false;              // -q: no banner, no trace lines
     bool checkConfig = false;        // --check-config
+    SegmentDeclaration segment;      // --segment and --zone: what each FILE is
+    std::bitset<reportCodeCount> ignore;  // --ignore: codes dropped everywhere
     char** files = nullptr;          // the FILE operands; "-" is standard input
     int nFiles = 0;                  // none: standard input
     bool formatGiven = false;        // -f

@@ -148,10 +148,11 @@ void warnRunOn(const char* p, std::size_t length) {
 }
 
 void warnNoStatement(const char* p) {
+    std::string word = firstWord(p);
     std::string text = "no statement begins with \"";
-    text += firstWord(p);
+    text += word;
     text += "\": the line is ignored";
-    toWarn(text.c_str());
+    toWarn(text.c_str(), word.c_str());
 }
 
 // ---- Values that can never match ----------------------------------------------

@@ -45,6 +45,9 @@ public:
 
     size_t length;
     RegExp Prefix;
+    /// The prefixes as the statement names them, one blank between two, for
+    /// the reasons (empty: any digits).
+    std::string names;
 };
 
 /// The rules of one network.
@@ -60,6 +63,9 @@ public:
     boolean testPvt(uint16_t node) const;
     /// True when one of the phone rules accepts `phone`.
     boolean testPhone(const char* phone) const;
+    /// What the phone rules accept, in words ("11 digits beginning with 7495
+    /// or 7499"), appended to `into`.
+    void describePhone(std::string& into) const;
 
     uint16_t Number;
     /// A "network" statement names this network: its phone rules are its own.
@@ -105,6 +111,10 @@ public:
     /// "legal_pvt" nodes or the host-name rule; under a profile a network
     /// without "legal_pvt" statements sets no limit.
     boolean testLegalPvt(const ndlStr& entry, bool underProfile) const;
+    /// What the phone rules that testPhone (or, with `netKnown` false,
+    /// testDefaultPhone) applies to network `number` accept, in words,
+    /// appended to `into`; nothing without rules.
+    void describe(uint16_t number, bool netKnown, std::string& into) const;
 
 private:
     NetCfg* netFor(uint16_t number);
@@ -112,7 +122,7 @@ private:
     NetCfg* statementNet(tokenizer& tokens, char* p, char* work);
     bool readPhoneRule(tokenizer& tokens, const char* lengthToken, const char* owner, NetCfg& net,
                        IncludeChain& files);
-    legalPrefix* newPhoneRule(size_t length, const std::string& pattern, IncludeChain& files);
+    legalPrefix* newPhoneRule(size_t length, const std::string& pattern, const char* prefixes, IncludeChain& files);
 
     bool check;
     dynArr<NetCfg> Net;
@@ -126,6 +136,10 @@ private:
     std::unique_ptr<NetCfg> phoneDefaults;  // the rules of "phone_default", or null
     // --check-config: the probes' work of each network's phone rules together.
     std::unordered_map<const NetCfg*, unsigned long long> phoneWork;
+    // The words of the rules described last: the entries of one net follow
+    // each other, and a net whose phones are refused has many of them.
+    mutable const NetCfg* describedRules = nullptr;
+    mutable std::string describedWords;
     char pvtDomain[pvtDomainSize] = "fidonet.org";  // the domain of the host-name rule
 };
 

@@ -13,7 +13,8 @@ open("rules.cfg", "w").write("".join("implies %s = X%02d\n" % (name, i) for i in
 open("Orvek.cfg", "w").write("flags .*\n" + "include rules.cfg\n" * 100)
 out = ('Orvek.cfg:3: warning: "rules.cfg" is included again (first at Orvek.cfg:2): '
        'its statements load once more with each include\n'
-       "rules.cfg:%d: error 01: rules.cfg\n" % (BUDGET // RULE_BYTES % RULES + 1))
+       "rules.cfg:%d: error 01: rules.cfg: the budget of 16 MiB of compiled patterns is spent\n"
+       % (BUDGET // RULE_BYTES % RULES + 1))
 open("args", "w").write("--check-config\n-c\nOrvek.cfg\n")
 open("expected.stdout", "w").write(out)
 open("expected.stderr", "w").write("")

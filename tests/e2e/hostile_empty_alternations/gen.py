@@ -26,19 +26,24 @@ loaded = BUDGET // RULE_BYTES  # the rules within the budget; the next passes it
 place = loaded % RULES + 1
 out = ['Orvek.cfg:3: warning: "rules.cfg" is included again (first at Orvek.cfg:2): '
        'its statements load once more with each include\n',
-       "rules.cfg:%d: error 01: rules.cfg\n" % place]
+       "rules.cfg:%d: error 01: rules.cfg: the budget of 16 MiB of compiled patterns is spent\n" % place]
 # Net 100's phone rule comes after the budget is spent: it is not compiled,
 # and the net's phones are refused as a net's without rules of its own are.
 short = ",".join("ABCDEFGHIJKLMNOPQRSTUVWXYZ01")
 lines = ["Host,100,Net_100,Here,Jo,-Unpublished-,300,%s\n" % short]
-out.append("in.ndl:1: error 102: -Unpublished- but not Pvt [?:100/0]\n")
+out.append("in.ndl:1: error 102: phone -Unpublished-: only a Pvt entry may be unpublished [?:100/0]\n")
 for n in range(1, 22):
     flags = short if n < 21 else "A,ax,X00"
     lines.append(",%d,Node_%d,Here,Jo,1-2-3,300,%s\n" % (n, n, flags))
-    out.append("in.ndl:%d: error 106: Illegal phone [?:100/%d]\n" % (n + 1, n))
-out.append("in.ndl:22: error 104: %s [?:100/21]\n" % statements[0][len("implies "):][:99])
+    out.append("in.ndl:%d: error 106: phone 1-2-3 is not legal in net 100: no phone is legal there without a "
+               "network statement [?:100/%d]\n" % (n + 1, n))
+# The reason names the entry's two flags: X00, implied by "ax" (" ax " is
+# what the empty alternation, ".*x" and the blanks around it take).
+out.append("in.ndl:22: error 104: X00 is already implied by ax [?:100/21]\n")
 open("in.ndl", "w").write("".join(lines))
 open("args", "w").write("-q\n-f\ngnu\n-c\nOrvek.cfg\nin.ndl\n")
 open("expected.stdout", "w").write("".join(out))
-open("expected.stderr", "w").write("")
+# The error 01 of the budget makes the status 2, and says so on standard error.
+open("expected.stderr", "w").write("orvek: rules.cfg:%d: rules.cfg: the budget of 16 MiB of compiled patterns is spent\n"
+                                   % place)
 open("expected.status", "w").write("2\n")

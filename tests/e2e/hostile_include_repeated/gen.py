@@ -35,11 +35,11 @@ for include in range(INCLUDES):
     for line in range(1, RULES + 1):
         counted += 1
         if counted > MAX_STATEMENTS:
-            out.append("rules.cfg:%d: error 01: rules.cfg\n" % line)
+            out.append("rules.cfg:%d: error 01: rules.cfg: the bound of 100,000 statements is reached\n" % line)
             done = True
             break
         if not spent and charged + RULE_BYTES > BUDGET:
-            out.append("rules.cfg:%d: error 01: rules.cfg\n" % line)
+            out.append("rules.cfg:%d: error 01: rules.cfg: the budget of 16 MiB of compiled patterns is spent\n" % line)
             spent = True
         elif not spent:
             charged += RULE_BYTES
@@ -51,9 +51,12 @@ for include in range(INCLUDES):
 lines = ["Host,100,Net_100,Here,Jo,1-2-3,300\n",
          ",1,Node_1,Here,Jo,1-2-3,300,F000,N59\n",
          ",2,Node_2,Here,Jo,1-2-3,300,F100,XA\n"]
-out.append("in.ndl:2: error 104: %s [?:100/1]\n" % statements[0][len("implies "):][:99])
+# The reason names the entry's two flags, the implied one found first in it.
+out.append("in.ndl:2: error 104: N59 is already implied by F000 [?:100/1]\n")
 open("in.ndl", "w").write("".join(lines))
 open("args", "w").write("-q\n-f\ngnu\n-c\nOrvek.cfg\nin.ndl\n")
 open("expected.stdout", "w").write("".join(out))
-open("expected.stderr", "w").write("")
+# Each error 01 makes the status 2, and says so on standard error as well.
+open("expected.stderr", "w").write("".join("orvek: " + line.split(": error 01: ", 1)[0] + ": " +
+                                           line.split(": error 01: ", 1)[1] for line in out if ": error 01: " in line))
 open("expected.status", "w").write("2\n")
