@@ -3,10 +3,12 @@
 # Shows with GNU time (/usr/bin/time -v) how the peak memory of build/orvek
 # depends on the input. The checker keeps one line at a time, and the
 # configuration, the same for every run, with the automata of the pattern
-# engine, which grow as the input reaches them but never past their total
-# cap (DFA_TOTAL_LIMIT in src/orvek_limits.h); under today's rules
-# ("profile fts-5000") it keeps as well what the structure checks of a
-# segment need. Two comparisons, each the medians of RUNS runs:
+# engine, which grow as the input reaches them but never past their
+# reserves and their shared cap (DFA_RESERVE_FLOOR and DFA_TOTAL_LIMIT in
+# src/orvek_limits.h), all in proportion to the configuration; under
+# today's rules ("profile fts-5000") it keeps as well what the structure
+# checks of a segment need, in arrays of a fixed size. Two comparisons,
+# each the medians of RUNS runs:
 #
 # - the compatible call (no arguments, in the folder of the generated list's
 #   configuration): 1,000 against 1,000,000 generated lines;

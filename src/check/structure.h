@@ -14,6 +14,12 @@
 //    zone numbers are unique in the segment. The zone's own number is not in
 //    its space of nets: the lists of fsxNet and tqwNet have a Region line of
 //    their zone's number.
+//  - A declared segment (declaration.h) is known from its start: its zone,
+//    and its net where it has one. Its first data line must be the line of
+//    its level and number (Host 240 for net 2:240), and a later line at
+//    that level or above (a second Host, a foreign Host, a Zone or Region
+//    line in a net's segment) is misplaced; each such line then acts as what
+//    it says. With a zone alone, a Zone line of another zone is misplaced.
 //  - No cascade: after a Zone, Region or Host line whose number was refused,
 //    after a duplicate one, or after a line whose keyword was refused, the
 //    entries that follow are checked in a net of their own, and no placement
@@ -21,22 +27,24 @@
 //
 // Memory does not grow with the list: what the duplicate checks need is one
 // slot per number of the list's range (structureSlots in orvek_limits.h), for
-// the zones, the current zone's nets and regions, and the current net's nodes.
+// the zones, the current zone's nets and regions, and the current net's nodes,
+// each slot with the line of the number's first use.
 #ifndef ORVEK_STRUCTURE_H
 #define ORVEK_STRUCTURE_H
 
-#include <bitset>
 #include <cstdint>
 #include <string>
 
+#include "check/declaration.h"
 #include "orvek_limits.h"
 
-/// The numbers used in the current unit of a segment (a zone's nets and
-/// regions, or a net's nodes). Each number's slot holds the stamp of the
-/// unit that last used it, so a new unit begins by taking a new stamp, not
-/// by clearing the slots, and only a unit that is current is ever asked:
-/// once a unit has been left it is never opened again. The slots are
-/// allocated with the first number recorded.
+/// The numbers used in the current unit of a segment (its zones, a zone's
+/// nets and regions, or a net's nodes), each with the line of its first use.
+/// Each number's slot holds the stamp of the unit that last used it, so a
+/// new unit begins by taking a new stamp, not by clearing the slots, and
+/// only a unit that is current is ever asked: once a unit has been left it
+/// is never opened again. The slots are allocated with the first number
+/// recorded.
 class NumberStamps {
 public:
     /// `firstStamp` only for the tests of the stamps' wrap-around.
@@ -47,15 +55,20 @@ public:
 
     /// A new unit begins: no number is used in it yet.
     void open();
-    /// Records `number` (at most maxListNumber) in the current unit; false
-    /// when the unit had it already. Without memory for the slots every
-    /// number is new: no report that could be false.
-    bool isNew(uint16_t number);
+    /// Records `number` (at most maxListNumber) in the current unit, used on
+    /// `line`; false when the unit had it already, and then `firstLine` is
+    /// the line of its first use. Without memory for the slots every number
+    /// is new: no report that could be false.
+    bool isNew(uint16_t number, unsigned long line, unsigned long& firstLine);
 
 private:
-    uint32_t* slots = nullptr;
+    struct Slot {
+        uint32_t stamp;  // the unit that last used the number; 0: none has
+        unsigned long line;
+    };
+    Slot* slots = nullptr;
     bool unavailable = false;  // the slots could not be allocated
-    uint32_t stamp;            // the current unit's; 0 marks a slot no unit has used
+    uint32_t stamp;            // the current unit's
 };
 
 /// What the structure checks need to know of one entry.
@@ -76,10 +89,10 @@ struct EntryFacts {
 
 class ListStructure {
 public:
-    /// Forgets everything: a new segment begins.
-    void reset();
+    /// Forgets everything: a new segment begins, declared as `declared`.
+    void reset(const SegmentDeclaration& declared = SegmentDeclaration{});
     /// Checks where the entry stands and whether its number is new, reports
-    /// 108 and 107 through toLog, and records the entry.
+    /// 108 and 107, and records the entry.
     void check(const EntryFacts& entry);
 
 private:
@@ -90,26 +103,37 @@ private:
     void checkNetLine(const EntryFacts& e, const char* word);
     void checkMember(const EntryFacts& e);
     void checkFirstZone();
+    bool checkDeclared(const EntryFacts& e);
+    bool aboveDeclared(const EntryFacts& e) const;
     void forgetContext();
+    void openZone();
+    NumberStamps& zoneNets() { return inDeclaredZone ? declaredNets : nets; }
     std::string address(bool withNode, uint16_t node) const;
 
+    SegmentDeclaration declared;
+    bool misplacedLine = false;  // the line being checked was reported misplaced
     bool started = false;
     EntryFacts first;            // the segment's first entry
     bool zoneLineSeen = false;   // the part before the first Zone line has ended
     Under under = Under::unknown;
 
-    // The current zone and net, where known. Each Zone line, valid or not,
-    // opens a zone of its own (a zone seen a second time or not at all never
-    // shares the nets of the one seen first), and each Zone, Region or Host
-    // line a net of its own.
+    // The current zone and net, where known. Each Zone line opens a zone of
+    // its own (a zone seen a second time or not at all never shares the nets
+    // of the one seen first), and each Zone, Region or Host line a net of its
+    // own; only the declared zone, whose nets are known before its Zone line,
+    // is the same zone again when that line is first met.
     bool zoneKnown = false;
     uint16_t zone = 0;
     bool netKnown = false;
     uint16_t net = 0;
+    bool inDeclaredZone = false;  // the current zone's nets are declaredNets
 
-    std::bitset<structureSlots> zones;  // zone numbers used
-    NumberStamps nets;                  // the current zone's net and region numbers
-    NumberStamps nodes;                 // the current net's node numbers
+    // The numbers used, each with the line of its first use (the place of
+    // the reports when it is met again).
+    NumberStamps zones;         // the segment's zone numbers
+    NumberStamps nets;          // the current zone's net and region numbers
+    NumberStamps declaredNets;  // the declared zone's, kept apart until its Zone line
+    NumberStamps nodes;         // the current net's node numbers
 };
 
 #endif

@@ -76,6 +76,10 @@ public:
         std::uint32_t id = find(text, length);
         return Found{id, id != noName && legal[id] != 0};
     }
+    /// Whether the index answers rule `rule`'s first pattern (`first`) or
+    /// its second one for every list, so that the pattern is never tested
+    /// (while the index is usable).
+    bool answers(std::size_t rule, bool first) const;
 
     /// The flags of a flag list: what it holds between two blanks. False when
     /// memory ran out.
