@@ -242,7 +242,11 @@ void TodaysEntryCheck::checkFlags(steps::FlagList& list, LineFields& fields, cha
             userFlags = true;
             continue;
         }
-        if (today::reachable(flag) || (config != nullptr && config->testReachFlag(flag))) line.reachable = true;
+        // Reachability decides a report only for an unpublished entry, and
+        // only until one flag makes it reachable.
+        if (line.unpublished && !line.reachable &&
+            (today::reachable(flag) || (config != nullptr && config->testReachFlag(flag))))
+            line.reachable = true;
         FlagName name;
         if (!legalFlag(tmp, n, userFlags, name)) {
             steps::reportIllegalFlag(config, name.text);

@@ -41,7 +41,7 @@ struct LineFacts {
     bool hold = false;          // the keyword is Hold: mail is held for it, it is not called
     bool unpublished = false;   // the phone is "-Unpublished-"
     const char* phone = nullptr;  // its spelling, while the configuration lives
-    bool reachable = false;     // an Internet protocol or mail flag
+    bool reachable = false;     // an Internet protocol or mail flag, looked for only when unpublished
 };
 
 class TodaysEntryCheck {
