@@ -107,9 +107,12 @@ void TodaysEntryCheck::forgetPlace(bool zoneToo) {
 }
 
 // Step of the prefix: the keyword in any letter case, stored as the list
-// spells it; a refused one leaves the line without a keyword.
+// spells it; a refused one leaves the line without a keyword. The kind
+// the later steps go by is that of the Prefix the record now has; most
+// lines have none.
 void TodaysEntryCheck::checkPrefix(ndlStr& e, const char* field) {
     const char* keyword = today::keyword(field);
+    line.prefix = EntryFacts::Kind::node;
     if (keyword == nullptr) {
         report({.code = ERR_FIELD_SYNTAX, .echo = "prefix",
                 .readable = "prefix %v: must be empty or one of Zone Region Host Hub Hold Down Pvt, in any letter case",
@@ -118,8 +121,13 @@ void TodaysEntryCheck::checkPrefix(ndlStr& e, const char* field) {
         forgetPlace(true);
         return;  // the line's kind stays unknown
     }
+    if (keyword[0] == '\0') {
+        e.Prefix[0] = '\0';
+        line.place.kind = line.prefix;
+        return;
+    }
     storeField(e.Prefix, sizeof e.Prefix, keyword);
-    line.place.kind = steps::kindOf(keyword);
+    line.prefix = line.place.kind = steps::kindOf(keyword);
     line.down = is(keyword, "Down");
     line.hold = is(keyword, "Hold");
 }
@@ -269,7 +277,6 @@ boolean TodaysEntryCheck::parse(ndlStr& e, char* input) {
     line.entry = true;
 
     checkPrefix(e, field);
-    line.prefix = steps::kindOf(e.Prefix);  // the later steps compare the Prefix the record now has
 
     checkNumber(e, fields.next(spare));
 
