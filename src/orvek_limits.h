@@ -174,6 +174,11 @@ constexpr std::size_t flagsSpanProbes = 20;
 // spells when they are at most this many; a larger family is tested as the
 // pattern it is.
 constexpr std::size_t maxSpelledNames = 16;
+// A flags statement's pattern lends the lookup of legal flags at most this
+// many of the names it matches (the 48 online times "#00" to "!23" of
+// "([#!]([01][0-9]|2[0-3]))+" among them); a family larger than that, such
+// as the T flags' two letters, is answered by the pattern alone.
+constexpr std::size_t maxSampledNames = 64;
 // The warning about a line that is no statement quotes at most this many
 // characters of its first word: enough for any keyword and a slip in it,
 // and a line of one long word stays a short warning.
