@@ -164,7 +164,7 @@ void FlagList::accept(const char* name, std::size_t length, std::uint32_t id) {
     std::size_t asked = length;
     if (length > room) length = room;
     std::size_t at = used;
-    std::memcpy(entry.Flags + used, name, length);
+    fieldtext::copyShort(entry.Flags + used, name, length);
     used += length;
     entry.Flags[used] = '\0';
     // A flag cut by the guard is not the name that was looked up.

@@ -66,6 +66,24 @@ inline unsigned classesOf(const char* p, std::size_t n) {
 /// and comma, and not empty (today::printable).
 inline bool printableField(std::size_t n, unsigned classes) { return n > 0 && (classes & notPrintable) == 0; }
 
+// `n` bytes of a field, in words of eight with the last one overlapping:
+// a memcpy of a length the compiler does not know becomes a string move
+// here, which takes longer to start than a field of a few words takes to
+// copy.
+inline void copyShort(char* to, const char* from, std::size_t n) {
+    if (n >= 8) {
+        for (std::size_t i = 0; i + 8 < n; i += 8) std::memcpy(to + i, from + i, 8);
+        std::memcpy(to + n - 8, from + n - 8, 8);
+    } else if (n >= 4) {
+        std::memcpy(to, from, 4);
+        std::memcpy(to + n - 4, from + n - 4, 4);
+    } else if (n > 0) {
+        to[0] = from[0];
+        to[n / 2] = from[n / 2];
+        to[n - 1] = from[n - 1];
+    }
+}
+
 // The fields of an entry line, one after another, as a tokenizer with the
 // delimiter "," and the stop "\n" hands them out (an empty field between two
 // commas, none after the line end), each cut to 198 characters. A line the
@@ -147,7 +165,7 @@ private:
 // that hands parse a longer text than the reader ever does.
 inline void storeField(char* to, std::size_t size, const char* field, std::size_t n) {
     if (n >= size) n = size - 1;
-    std::memcpy(to, field, n);
+    copyShort(to, field, n);
     to[n] = '\0';
 }
 inline void storeField(char* to, std::size_t size, const char* field) { storeField(to, size, field, std::strlen(field)); }
