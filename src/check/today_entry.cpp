@@ -207,20 +207,28 @@ bool TodaysEntryCheck::legalFlag(const char* tmp, std::size_t n, bool userFlags,
         name = FlagName{flag, 0, a.id};
         return a.legal != 0;
     }
+    // Each name as its text and length, chosen one scalar at a time: names
+    // built whole and copied were read back as one wide load from halves
+    // just stored, which waits for the stores to leave.
     bool oldStyle = !userFlags && flag[0] == 'U';
-    FlagName userName = oldStyle ? FlagName{flag, n} : FlagName{tmp, n + 1};
-    FlagName plainName = oldStyle ? FlagName{flag + 1, n - 1} : FlagName{flag, n};
     bool userPlace = userFlags || oldStyle;
-    name = userPlace ? userName : plainName;
-    steps::FlagAnswer a = steps::lookFlag(config, name.text, name.length);
-    name.id = a.id;
-    if (a.legal) return true;
-    FlagName other = userPlace ? plainName : userName;
-    a = steps::lookFlag(config, other.text, other.length);
-    if (!a.legal) return false;
-    name = other;
-    name.id = a.id;
-    return true;
+    const char* userText = oldStyle ? flag : tmp;
+    const char* plainText = oldStyle ? flag + 1 : flag;
+    std::size_t userLength = oldStyle ? n : n + 1;
+    std::size_t plainLength = oldStyle ? n - 1 : n;
+    for (int which = 0; which < 2; ++which) {
+        bool user = userPlace == (which == 0);
+        const char* text = user ? userText : plainText;
+        std::size_t length = user ? userLength : plainLength;
+        steps::FlagAnswer a = steps::lookFlag(config, text, length);
+        if (a.legal || which == 0) {
+            name.text = text;
+            name.length = length;
+            name.id = a.id;
+        }
+        if (a.legal) return true;
+    }
+    return false;
 }
 
 // Step of the flags: flag characters are printable ASCII but blank and comma
