@@ -107,6 +107,8 @@ struct EntryAddress {
 void reportEntryBegin();
 /// The check ends: the held reports are written, each with `address`.
 void reportEntryEnd(const EntryAddress& address);
+/// Whether reports of the entry are held, waiting for its address.
+bool reportsHeld();
 
 /// The value a report judged: the bytes of a field, a flag or a token as
 /// read; none when `text` is null.
