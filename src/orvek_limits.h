@@ -49,11 +49,12 @@ constexpr uint16_t maxListNumber = 32767;
 // arrays of one slot per number of that range, never in sets that grow
 // with the list: the zones of the segment, the nets and regions of the
 // current zone (and of a declared zone, apart until its Zone line) and the
-// nodes of the current net. A slot is a 4-byte stamp and the line of the
-// number's first use (16 bytes, 512 KB an array), allocated with the first
-// number an array records; pages no number reaches are never touched. A
-// slot holds the stamp of the unit that last used its number, and a new
-// unit takes a new stamp instead of clearing the array.
+// nodes of the current net. A slot is a 4-byte stamp and the 8-byte line
+// of the number's first use, kept in two arrays (128 KB and 256 KB: every
+// number asks its stamp, only a duplicate its line), allocated with the
+// first number recorded; pages no number reaches are never touched. A slot
+// holds the stamp of the unit that last used its number, and a new unit
+// takes a new stamp instead of clearing the array.
 constexpr std::size_t structureSlots = std::size_t{maxListNumber} + 1;
 // The longest line today's rules check whole: one read, without its newline.
 constexpr std::size_t longestCheckedLine = lineBufferSize - 2;

@@ -48,33 +48,41 @@ void duplicate(const std::string& what, const std::string& address, unsigned lon
 
 }  // namespace
 
-NumberStamps::~NumberStamps() { std::free(slots); }
+NumberStamps::~NumberStamps() {
+    std::free(stamps);
+    std::free(lines);
+}
 
 // When the stamps come round, every slot is cleared once, so that no slot
 // keeps a stamp that a new unit could take again.
 void NumberStamps::open() {
     if (++stamp != 0) return;
-    if (slots != nullptr) std::memset(slots, 0, structureSlots * sizeof *slots);
+    if (stamps != nullptr) std::memset(stamps, 0, structureSlots * sizeof *stamps);
     stamp = 1;
 }
 
 bool NumberStamps::isNew(uint16_t number, unsigned long line, unsigned long& firstLine) {
     if (number >= structureSlots) return true;  // no list number: the checks never pass one
-    if (slots == nullptr) {
+    if (stamps == nullptr) {
         if (unavailable) return true;
-        slots = static_cast<Slot*>(allocation::zeroed(structureSlots, sizeof *slots));
-        if (slots == nullptr) {
+        stamps = static_cast<uint32_t*>(allocation::zeroed(structureSlots, sizeof *stamps));
+        lines = static_cast<unsigned long*>(allocation::block(structureSlots * sizeof *lines));
+        if (stamps == nullptr || lines == nullptr) {
+            std::free(stamps);
+            std::free(lines);
+            stamps = nullptr;
+            lines = nullptr;
             unavailable = true;
             return true;
         }
     }
     if (stamp == 0) stamp = 1;  // a unit recorded into before any open
-    Slot& slot = slots[number];
-    if (slot.stamp == stamp) {
-        firstLine = slot.line;
+    if (stamps[number] == stamp) {
+        firstLine = lines[number];
         return false;
     }
-    slot = Slot{stamp, line};
+    stamps[number] = stamp;
+    lines[number] = line;
     return true;
 }
 

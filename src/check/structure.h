@@ -62,11 +62,11 @@ public:
     bool isNew(uint16_t number, unsigned long line, unsigned long& firstLine);
 
 private:
-    struct Slot {
-        uint32_t stamp;  // the unit that last used the number; 0: none has
-        unsigned long line;
-    };
-    Slot* slots = nullptr;
+    // The stamps apart from the lines: every number asks its stamp, and only
+    // a duplicate its line, so the stamps alone are the part that must stay
+    // in the caches.
+    uint32_t* stamps = nullptr;  // the unit that last used each number; 0: none has
+    unsigned long* lines = nullptr;
     bool unavailable = false;  // the slots could not be allocated
     uint32_t stamp;            // the current unit's
 };
