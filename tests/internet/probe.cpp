@@ -11,6 +11,7 @@
 //   port TEXT            ok N | fault ...
 //   mail TEXT            ok | fault ...
 //   flag TEXT            ok | fault ...                    (a whole flag)
+//   flagaddress TEXT     the flag's address part, or nothing
 //   reach TEXT [OVERLAYS]  reachable | KIND BLOCK SOURCE | fault ...
 //                        (an address as a flag gives it; OVERLAYS comma-separated)
 //   node DOMAINS TEXT    Z:N/F[.P] | no                    (DOMAINS comma-separated)
@@ -142,6 +143,7 @@ std::string answer(std::string_view command, const std::vector<std::string_view>
     if (command == "host") return verdictText(internet::hostName(text));
     if (command == "mail") return verdictText(internet::mailAddress(text));
     if (command == "flag") return verdictText(internet::flagValue(text));
+    if (command == "flagaddress") return std::string(internet::flagAddress(text));
     if (command == "ipv4") {
         uint8_t a[4];
         internet::Verdict v = internet::ipv4(text, a);
