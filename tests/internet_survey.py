@@ -190,7 +190,7 @@ def survey(name, path, probe):
         for flag in set(f[1:] if f[:1] == "U" and f[1:] in COORDINATORS else f for f in e["flags"]):
             if flag in COORDINATORS:
                 holders[(flag, COORDINATORS[flag](e))].append(e)
-    for (flag, _), group in sorted(holders.items(), key=lambda kv: kv[1][0]["line"]):
+    for (flag, _), group in sorted(holders.items(), key=lambda kv: (kv[1][0]["line"], kv[0][0])):
         for e in group[1:]:
             same = "one sysop" if e["sysop"] == group[0]["sysop"] else "two sysops"
             found.append((e["line"], "coordinator", "%s on %s and %s (line %d), %s" %

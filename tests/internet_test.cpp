@@ -251,7 +251,9 @@ TEST(InternetMail, AtMost254Characters) {
     std::string address = repeat('x', 64) + "@" + host;
     ASSERT_EQ(address.size(), 254u);
     EXPECT_TRUE(internet::mailAddress(address).ok());
-    EXPECT_EQ(internet::mailAddress("y" + address.substr(1) + "e").fault, Fault::mailTooLong);
+    std::string longer = address;
+    longer += 'e';
+    EXPECT_EQ(internet::mailAddress(longer).fault, Fault::mailTooLong);
 }
 
 TEST(InternetFlagTable, EveryFlagOfTheNotesWithItsValue) {

@@ -19,6 +19,7 @@
 //                        address of each kind, or "-"; FLAGS comma-separated)
 //   phone TEXT           placeholder|dialled COUNTRY-CODE|-
 #include <cstdio>
+#include <initializer_list>
 #include <iostream>
 #include <string>
 #include <string_view>
@@ -110,9 +111,17 @@ const char* kindName(reserved::Kind k) {
     return "?";
 }
 
+// The pieces one after the other (GCC 12 at -O3 warns falsely about
+// "literal" + std::string).
+std::string joined(std::initializer_list<std::string_view> pieces) {
+    std::string out;
+    for (std::string_view p : pieces) out.append(p);
+    return out;
+}
+
 std::string verdictText(const internet::Verdict& v) {
     if (v.ok()) return "ok";
-    return std::string("fault ") + faultName(v.fault) + " " + partName(v.part) + " " + std::to_string(v.at);
+    return joined({"fault ", faultName(v.fault), " ", partName(v.part), " ", std::to_string(v.at)});
 }
 
 std::vector<std::string_view> splitOn(std::string_view text, char separator) {
@@ -148,18 +157,18 @@ std::string answer(std::string_view command, const std::vector<std::string_view>
         uint8_t a[4];
         internet::Verdict v = internet::ipv4(text, a);
         if (!v.ok()) return verdictText(v);
-        return "ok " + std::to_string(a[0]) + "." + std::to_string(a[1]) + "." + std::to_string(a[2]) + "." +
-               std::to_string(a[3]);
+        return joined({"ok ", std::to_string(a[0]), ".", std::to_string(a[1]), ".", std::to_string(a[2]), ".",
+                       std::to_string(a[3])});
     }
     if (command == "ipv6") {
         uint8_t a[16];
         internet::Verdict v = internet::ipv6(text, a);
-        return v.ok() ? "ok " + hex(a, 16) : verdictText(v);
+        return v.ok() ? joined({"ok ", hex(a, 16)}) : verdictText(v);
     }
     if (command == "port") {
         uint16_t p = 0;
         internet::Verdict v = internet::port(text, p);
-        return v.ok() ? "ok " + std::to_string(p) : verdictText(v);
+        return v.ok() ? joined({"ok ", std::to_string(p)}) : verdictText(v);
     }
     if (command == "reach") {
         internet::Address a;
@@ -168,14 +177,14 @@ std::string answer(std::string_view command, const std::vector<std::string_view>
         std::vector<std::string_view> overlays = splitOn(more, ',');
         const reserved::Block* b = internet::unreachable(a, overlays);
         if (b == nullptr) return "reachable";
-        return std::string(kindName(b->kind)) + " " + b->text + " " + b->source;
+        return joined({kindName(b->kind), " ", b->text, " ", b->source});
     }
     if (command == "node") {
         std::vector<std::string_view> domains = splitOn(text, ',');
         internet::NodeName n;
         if (!internet::nodeName(more, domains, n)) return "no";
-        std::string out = std::to_string(n.zone) + ":" + std::to_string(n.net) + "/" + std::to_string(n.node);
-        if (n.hasPoint) out += "." + std::to_string(n.point);
+        std::string out = joined({std::to_string(n.zone), ":", std::to_string(n.net), "/", std::to_string(n.node)});
+        if (n.hasPoint) out = joined({out, ".", std::to_string(n.point)});
         return out;
     }
     if (command == "entry") {
@@ -184,12 +193,12 @@ std::string answer(std::string_view command, const std::vector<std::string_view>
         for (std::string_view f : splitOn(more, ',')) e.flag(f);
         const char* p = e.protocolWithoutAddress();
         const char* m = e.mailWithoutAddress();
-        return std::string(p != nullptr ? p : "-") + " " + (m != nullptr ? m : "-");
+        return joined({p != nullptr ? p : "-", " ", m != nullptr ? m : "-"});
     }
     if (command == "phone") {
         if (phones::placeholder(text)) return "placeholder";
         std::string_view code = phones::countryCode(text);
-        return code.empty() ? "-" : "dialled " + std::string(code);
+        return code.empty() ? std::string("-") : joined({"dialled ", code});
     }
     return "unknown command";
 }
