@@ -38,7 +38,7 @@ bool digitOrDot(char c) { return isDigit(c) || c == '.'; }
 Verdict fault(Fault f, Part p, std::size_t at) { return Verdict{f, p, at}; }
 
 // The verdict of a test run on a part that begins at `offset` of the
-// caller's text, with its part named anew where the caller knows better.
+// caller's text, its offset made one into that text.
 Verdict shifted(Verdict v, std::size_t offset) {
     v.at += offset;
     return v;
@@ -69,10 +69,10 @@ Verdict label(std::string_view name, std::size_t at, std::size_t end) {
 
 // ---- IPv6
 
-// One side of an IPv6 address (before or after its "::"): groups of one
-// to four hex digits joined by single ":", the last perhaps a dotted quad
-// (when `quadAllowed`), written into `groups` from `first`. Counts the
-// 16-bit groups it gave.
+// One side of an IPv6 address (before or after its "::"), at `offset` of
+// the whole: groups of one to four hex digits joined by single ":", the
+// last perhaps a dotted quad (when `quadAllowed`), which gives two groups.
+// Side by side, the two sides may give at most eight.
 struct V6Side {
     uint16_t groups[8] = {};
     std::size_t count = 0;
