@@ -106,7 +106,7 @@ def main():
         rows = []
         plain = "".join(l for l in config.splitlines(keepends=True) if not l.lower().startswith("implies"))
         own = [l for l in config.splitlines(keepends=True) if l.lower().startswith("implies")]
-        for n in (0, len(own), 100, 1000, 10000):
+        for n in (0, len(own), 100, 1000, 4000):  # 4,226 such rules fit the budget of compiled patterns
             extra = "".join(f"implies Q{i} = R{i} S{i}\n" for i in range(max(0, n - len(own))))
             rules = "".join(own[:n]) + extra
             d = folder_with(tmp, f"implies-{n}", plain + rules)

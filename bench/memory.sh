@@ -4,7 +4,9 @@
 # hardly depends on the input: the checker keeps one line at a time, and the
 # configuration, the same for both runs, is all it holds, with the automata
 # of the pattern engine, which grow as the input reaches them but never past
-# their total cap (DFA_TOTAL_LIMIT in src/orvek_limits.h). The target: the
+# their reserves and their shared cap (DFA_RESERVE_FLOOR and DFA_TOTAL_LIMIT
+# in src/orvek_limits.h), all in proportion to the configuration. The
+# target: the
 # medians for 1,000 and 1,000,000 lines within 1 MB of each other.
 #
 #   bash bench/memory.sh            # 7 runs of each size

@@ -2,9 +2,10 @@
 // Fuzz target: a segment through the real segment loop (the one every file
 // of a run goes through), with one of two fixed configurations, the
 // compatible one or one with today's rules, in one of the three report
-// formats (the first byte chooses both). Lines are read through the same
-// text-stream reader as every input, so long lines, pieces, Ctrl-Z and NUL
-// bytes take the paths they take in a run. Reports go to /dev/null.
+// formats, declared or not (the first byte chooses them). Lines are read
+// through the same text-stream reader as every input, so long lines,
+// pieces, Ctrl-Z and NUL bytes take the paths they take in a run. Reports
+// go to /dev/null.
 #include <unistd.h>
 
 #include <cstddef>
@@ -16,6 +17,7 @@
 
 #include "Config.h"
 #include "Orvek.h"
+#include "check/declaration.h"
 #include "check/segment.h"
 #include "check/structure.h"
 #include "check/today_segment.h"
@@ -98,13 +100,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const ReportFormat formats[] = {ReportFormat::echo, ReportFormat::gnu, ReportFormat::json,
                                            ReportFormat::gnu};
     reportSetup(formats[(data[0] >> 1) & 3], true);
+    // A segment undeclared, of a zone alone, of a net, or of a hub.
+    static const char* const declarations[] = {nullptr, nullptr, "net:2:5020", "hub:2:5020/100"};
+    SegmentDeclaration declared;
+    if (const char* text = declarations[(data[0] >> 3) & 3]) SegmentDeclaration::read(text, declared);
+    if (((data[0] >> 3) & 3) == 1) {
+        declared.zoneGiven = true;
+        declared.zone = 2;
+    }
     cfg = today ? setting.todaysConfig : setting.compatibleConfig;
     LineRules& rules = today ? static_cast<LineRules&>(*setting.todays) : *setting.compatible;
     std::FILE* f = fmemopen(const_cast<uint8_t*>(data + 1), size - 1, "rb");
     if (f == nullptr) return 0;
     TextReader in(f, true);
-    RunTotals totals{};
-    checkSegment(rules, in, "fuzz.ndl", totals);
+    FileTotals file;
+    checkSegment(rules, in, "fuzz.ndl", declared, file);
     output::flush();
     if (today) checkStructure(data, size);
     return 0;

@@ -40,9 +40,19 @@ for f in "$nodelists"/*.[0-9]*; do  # a slice of each real nodelist, when presen
   [ -f "$f" ] && head -n 300 "$f" > "$corpus-check/real-$(basename "$f")"
 done
 
+# The list tools: a small list and a diff that applies to it, the real triple
+# when present.
+mkdir -p "$corpus"-list
+for f in tests/e2e/list_apply_stdout tests/e2e/list_apply_damaged; do
+  [ -d "$f" ] && { cat "$f/NODELIST.001"; printf '\n====\n'; cat "$f/NODEDIFF.008"; } > "$corpus-list/$(basename "$f")"
+done
+if [ -f "$nodelists/tqwnet.d33" ]; then
+  { cat "$nodelists/tqwnet.226"; printf '\n====\n'; cat "$nodelists/tqwnet.d33"; } > "$corpus-list/tqwnet"
+fi
+
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-for t in regexp config check; do
+for t in regexp config check list; do
   if [ "$mode" = long ]; then
     limit=(-max_total_time="$seconds")
   else

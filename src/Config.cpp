@@ -14,16 +14,19 @@
 //  - The files are read by IncludeChain (includes.h): only regular files, an
 //    include cycle refused by the files' identities, and bounds on the work of
 //    one load; each refusal is error 1 with the name as written.
-//  - Memory running out never ends the run: a network that cannot be stored
-//    is error 4 "no memory NetCfg" (netrules.h); a legal-flags text that
-//    cannot grow is error 4 "no memory strFlag", reported once, after which
-//    loading goes on and no flag is legal; any other rule that cannot be
-//    built or stored is dropped.
+//  - In a located run memory that runs out ends the run (allocation.h). In
+//    the compatible call it never does: a network that cannot be stored is
+//    error 4 "no memory NetCfg" (netrules.h); a legal-flags text that cannot
+//    grow is error 4 "no memory strFlag", reported once, after which loading
+//    goes on and no flag is legal; any other rule that cannot be built or
+//    stored is dropped.
 //  - Each pattern of a rule is compiled once; the warnings of --check-config
 //    probe the compiled rule.
 //  - The statements of today's rules (profile, pvt_domain, phone_default,
-//    baud_rates, unpublished) follow the table's order after the five older
-//    ones, and none begins with an older keyword, so a configuration without
+//    baud_rates, unpublished, reach_flags) and of the run's severities
+//    (warning, error, ignore) follow the table's order after the five older
+//    ones; none begins with another keyword and no keyword begins with one
+//    of them (keywords are compared by prefix), so a configuration without
 //    them loads as it always has. A malformed one is error 3, and what it
 //    read before the fault is kept; the lists of rates and texts are
 //    bounded (orvek_limits.h).
@@ -114,8 +117,29 @@ Config::Config(const char* name, const ConfigOptions& options)
     impliesIndex.seal();
     if (!strFlagsLost && !built([&] { strFlags += ")$"; })) loseFlags();
     if (!strFlagsLost) compileLegalFlags();
-    if (opts.check) lintLegalFlags();
+    if (opts.check) {
+        lintLegalFlags();
+        lineCost.phones = nets.costliestPhones();
+        reportPlace(name, 0, nullptr, 0);  // the configuration as a whole
+        warnLineCost(lineCost);
+        reportPlace(nullptr, 0, nullptr, 0);
+    }
     std::string().swap(strFlags);  // the text is not needed once compiled
+    describeBaudRates();
+}
+
+// Once, at the end of the load: the reasons of a baud rate list them.
+void Config::describeBaudRates() {
+    built([&] {
+        if (!baudGiven) {
+            if (prof != Profile::compatible) baudText = today::standardBaudRates();
+            return;
+        }
+        for (int32_t r : baudRates) {
+            if (!baudText.empty()) baudText += ' ';
+            baudText += std::to_string(r);
+        }
+    });
 }
 
 Config::~Config() { delete possibleFlags; }
@@ -123,12 +147,13 @@ Config::~Config() { delete possibleFlags; }
 void Config::loseFlags() {
     strFlagsLost = 1;
     std::string().swap(strFlags);
-    toLog(ERR_CFG_MEMORY, "no memory strFlag");
+    report({.code = ERR_CFG_MEMORY, .echo = "no memory strFlag",
+            .readable = "memory ran out while the legal flags were read: no flag is legal"});
 }
 
 void Config::parse(const char* name) {
-    IncludeChain files(opts.besideIncluder);
-    if (!files.start(name)) {
+    IncludeChain files(opts.besideIncluder, opts.locate, opts.withOptions && !opts.check);
+    if (!files.start(name, opts.withOptions, mainRefusal)) {
         mainMissing = true;
         return;
     }
@@ -159,13 +184,17 @@ void Config::dispatch(char* line) {
         {"include", 7, [](Config& c, char* p) { c.dive2Include(p); }},
         {"flags", 5, [](Config& c, char* p) { c.loadFlags(p); }},
         {"implies", 7, [](Config& c, char* p) { c.loadImplies(p); }},
-        {"network", 7, [](Config& c, char* p) { c.nets.loadNetwork(p); }},
+        {"network", 7, [](Config& c, char* p) { c.nets.loadNetwork(p, *c.chain); }},
         {"legal_pvt", 9, [](Config& c, char* p) { c.nets.loadPvt(p); }},
         {"profile", 7, [](Config& c, char* p) { c.loadProfile(p); }},
         {"pvt_domain", 10, [](Config& c, char* p) { c.nets.loadPvtDomain(p); }},
-        {"phone_default", 13, [](Config& c, char* p) { c.nets.loadPhoneDefault(p); }},
+        {"phone_default", 13, [](Config& c, char* p) { c.nets.loadPhoneDefault(p, *c.chain); }},
         {"baud_rates", 10, [](Config& c, char* p) { c.loadBaudRates(p); }},
         {"unpublished", 11, [](Config& c, char* p) { c.loadUnpublished(p); }},
+        {"reach_flags", 11, [](Config& c, char* p) { c.loadReachFlags(p); }},
+        {"warning", 7, [](Config& c, char* p) { c.loadSeverity(p, Severity::warning, "warning"); }},
+        {"error", 5, [](Config& c, char* p) { c.loadSeverity(p, Severity::error, "error"); }},
+        {"ignore", 6, [](Config& c, char* p) { c.loadIgnore(p); }},
     };
     char* p = skipBlanks(line);
     for (const Keyword& k : keywords) {
@@ -176,7 +205,7 @@ void Config::dispatch(char* line) {
         k.load(*this, p + k.length);
         return;
     }
-    if (opts.check && *p != '\n' && *p != '\0') warnNoStatement(p);
+    if ((opts.check || opts.withOptions) && *p != '\n' && *p != '\0') warnNoStatement(p);
 }
 
 // The name runs up to the first blank, tab, newline or the end: a ";" is part of it.
@@ -204,21 +233,17 @@ void Config::loadFlags(char* p) {
 // The names of one flags statement as the legal-flags test sees them, a
 // pattern that only this warning compiles.
 void Config::lintFlags(const char* names) {
-    std::string text;
-    if (!built([&] {
-            text = "^(";
-            appendChoices(text, names, 2);
-            text += ")$";
-        }))
-        return;
+    std::string text = "^(";
+    appendChoices(text, names, 2);
+    text += ")$";
     lintFlagNames(names);
     bool compiled = false;
     RegExp alone = compileQuietly(text.c_str(), compiled);
-    double millis = compiled ? lintSpeed(alone, text.c_str(), PatternUse::flag, text.c_str()) : 0;
-    if (millis > slowestFlags.millis && chain->file() != nullptr &&
-        built([&] { slowestFlags.file = chain->file(); })) {
+    unsigned long long work = compiled ? lintWork(alone, text.c_str(), PatternUse::flag, text.c_str()) : 0;
+    if ((slowestFlags.file.empty() || work > slowestFlags.work) && chain->file() != nullptr) {
+        slowestFlags.file = chain->file();
         slowestFlags.line = chain->line();
-        slowestFlags.millis = millis;
+        slowestFlags.work = work;
     }
 }
 
@@ -227,8 +252,10 @@ void Config::lintFlags(const char* names) {
 void Config::lintLegalFlags() {
     if (possibleFlags == nullptr || slowestFlags.file.empty()) return;
     reportPlace(slowestFlags.file.c_str(), slowestFlags.line, nullptr, 0);
-    probeSpeed(*possibleFlags, strFlags.c_str(), PatternUse::flag,
-               "the legal-flags pattern of all flags statements together (this one is the slowest of them alone)", true);
+    lineCost.flags = probeWork(*possibleFlags, strFlags.c_str(), PatternUse::flag,
+                               "the legal-flags pattern of all flags statements together (this one is the slowest "
+                               "of them alone)",
+                               true);
     reportPlace(nullptr, 0, nullptr, 0);
 }
 
@@ -263,11 +290,12 @@ void Config::compileLegalFlags() {
 }
 
 // The warnings of --check-config about one compiled pattern of a statement
-// (one that did not compile has been reported, and its statement gets none).
-void Config::lint(unsigned long errorsBefore, const RegExp& re, const char* pattern, PatternUse use,
-                  const char* shown) {
-    if (!opts.check || patternErrorTotal() != errorsBefore) return;
-    lintSpeed(re, pattern, use, shown);
+// (one that did not compile has been reported, and its statement gets
+// none), and the most work one of its probes took.
+unsigned long long Config::lint(unsigned long errorsBefore, const RegExp& re, const char* pattern, PatternUse use,
+                                const char* shown) {
+    if (!opts.check || patternErrorTotal() != errorsBefore) return 0;
+    return lintWork(re, pattern, use, shown);
 }
 
 // ---- Config: the "implies" statement ------------------------------------------
@@ -285,23 +313,35 @@ void Config::loadImplies(char* p) {
 
     char equals[fieldBufferSize];
     if (names.next(equals, sizeof equals) == nullptr || std::strcmp(equals, "=") != 0) {
-        toLog(ERR_CFG_STATEMENT, "implies");
+        report({.code = ERR_CFG_STATEMENT, .echo = "implies",
+                .readable = "implies %v: a lone \"=\" must follow the flag", .value = {statement, std::strcspn(statement, "\n")}});
         return;
     }
     const char* impliedNames = names.last();
     std::string second;
     if (!built([&] { appendImplied(second, names); })) return;
+    if (!chain->programsRoom()) return;  // the budget was spent: nothing more is compiled
     unsigned long before = patternErrorTotal();
     Implied* rule = new (std::nothrow) Implied(first, second.c_str(), statement);
+    if (rule != nullptr && !chain->chargePrograms(rule->firstPattern().bytes() + rule->secondPattern().bytes())) {
+        delete rule;
+        return;
+    }
+    unsigned long long firstWork = 0, secondWork = 0;
     if (rule != nullptr) {
-        lint(before, rule->firstPattern(), first, PatternUse::flagList, first);
-        lint(before, rule->secondPattern(), second.c_str(), PatternUse::flagList, second.c_str());
+        firstWork = lint(before, rule->firstPattern(), first, PatternUse::flagList, first);
+        secondWork = lint(before, rule->secondPattern(), second.c_str(), PatternUse::flagList, second.c_str());
     }
     if (rule != nullptr && !Implies.add(rule)) {
         delete rule;
         rule = nullptr;
     }
-    if (rule != nullptr) indexRule(*rule, first + 1, n - 1, impliedNames);
+    if (rule != nullptr) {
+        indexRule(*rule, first + 1, n - 1, impliedNames);
+        std::size_t number = Implies.nItems() - 1;
+        if (!impliesIndex.answers(number, true)) lineCost.implies += firstWork;
+        if (!impliesIndex.answers(number, false)) lineCost.implies += secondWork;
+    }
     if (opts.check && patternErrorTotal() == before) {
         first[n] = '\0';  // the implying name alone, without its blanks
         lintImpliesNames(first + 1, impliedNames);
@@ -316,7 +356,8 @@ void Config::loadProfile(char* p) {
     char name[numberTokenLimit];
     tokens.first(skipBlanks(p), name, sizeof name);
     if (!sameWord(name, "fts-5000")) {
-        toLog(ERR_CFG_STATEMENT, "profile");
+        report({.code = ERR_CFG_STATEMENT, .echo = "profile", .readable = "profile %v: the one profile known is fts-5000",
+                .value = name});
         return;
     }
     prof = Profile::fts5000;
@@ -333,18 +374,22 @@ void Config::loadBaudRates(char* p) {
         if (work[0] == '\0' || work[0] == ';') break;  // the end of the rates, or a comment
         int32_t rate = 0;
         if (!toBaudRate(work, rate)) {
-            toLog(ERR_CFG_STATEMENT, "baud rate");
+            report({.code = ERR_CFG_STATEMENT, .echo = "baud rate",
+                    .readable = "baud rate %v: must be a number from 0 to %1", .value = work,
+                    .args = {static_cast<unsigned long long>(INT32_MAX)}});
             return;
         }
         if (baudRates.size() == maxBaudRates) {
-            toLog(ERR_CFG_STATEMENT, "too many baud rates");
+            report({.code = ERR_CFG_STATEMENT, .echo = "too many baud rates",
+                    .readable = "baud rate %v: more than %1 rates in all", .value = work, .args = {maxBaudRates}});
             return;
         }
         if (!built([&] { baudRates.push_back(rate); })) return;
         baudGiven = true;
         ++read;
     }
-    if (read == 0) toLog(ERR_CFG_STATEMENT, "baud rate");
+    if (read == 0)
+        report({.code = ERR_CFG_STATEMENT, .echo = "baud rate", .readable = "baud_rates: the statement names no rate"});
 }
 
 // "unpublished TEXT...": the texts a list writes for "-Unpublished-", as
@@ -357,19 +402,143 @@ void Config::loadUnpublished(char* p) {
         size_t n = static_cast<size_t>(tokens.last() - t);
         if (n == 0 || *t == ';') break;  // the end of the texts, or a comment
         if (unpublished.size() == maxUnpublishedTexts) {
-            toLog(ERR_CFG_STATEMENT, "too many unpublished texts");
+            report({.code = ERR_CFG_STATEMENT, .echo = "too many unpublished texts",
+                    .readable = "unpublished %v: more than %1 texts in all", .value = {t, n},
+                    .args = {maxUnpublishedTexts}});
             return;
         }
         if (!built([&] { unpublished.emplace_back(t, n); })) return;
         ++read;
     }
-    if (read == 0) toLog(ERR_CFG_STATEMENT, "unpublished");
+    if (read == 0)
+        report({.code = ERR_CFG_STATEMENT, .echo = "unpublished",
+                .readable = "unpublished: the statement names no text"});
 }
 
-boolean Config::testUnpublished(const char* phone) const {
-    for (const std::string& text : unpublished)
-        if (text == phone) return 1;
+// "reach_flags NAME...": flags that make an entry reachable beside the
+// standard's protocol and mail flags, as fsxNet's OBN (over Tor). A name
+// is compared as the standard's are: the part of a flag before its first
+// ":", in any letter case.
+void Config::loadReachFlags(char* p) {
+    tokenizer tokens(" \t", ";\n", 1, 0, 1);
+    size_t read = 0;
+    char* text = skipBlanks(p);
+    for (char* t = tokens.first(text, nullptr, 0); t != nullptr; t = tokens.next(nullptr, 0)) {
+        size_t n = static_cast<size_t>(tokens.last() - t);
+        if (n == 0) break;
+        if (std::memchr(t, ':', n) != nullptr) {
+            report({.code = ERR_CFG_STATEMENT, .echo = "reach_flags",
+                    .readable = "reach_flags %v: a name has no \":\" (the address after it is not compared)",
+                    .value = {t, n}});
+            return;
+        }
+        if (!built([&] { reachFlags.emplace_back(t, n); })) return;
+        ++read;
+    }
+    if (read == 0)
+        report({.code = ERR_CFG_STATEMENT, .echo = "reach_flags", .readable = "reach_flags: the statement names no flag"});
+}
+
+// ---- Config: the severities and suppressions of the run -----------------------
+
+// A code of the segment checks, which a configuration may change.
+bool Config::readCode(const char* token, size_t n, const char* keyword, int& code) {
+    code = 0;
+    size_t i = 0;
+    for (; i < n && i < 4 && token[i] >= '0' && token[i] <= '9'; ++i) code = code * 10 + (token[i] - '0');
+    if (i == n && n > 0 && ReportPolicy::changeable(code)) return true;
+    report({.code = ERR_CFG_STATEMENT, .echo = keyword, .readable = "%1 %v: not a code of the segment checks, %2",
+            .value = {token, n}, .args = {keyword, segmentCodesText}});
+    return false;
+}
+
+// "warning CODE..." and "error CODE...": a later statement wins, so a file
+// that includes a shipped one can make its warnings errors again. A token
+// that is no code ends the statement; the codes before it are kept.
+void Config::loadSeverity(char* p, Severity severity, const char* keyword) {
+    tokenizer tokens(" \t", ";\n", 1, 0, 1);
+    size_t read = 0;
+    for (char* t = tokens.first(skipBlanks(p), nullptr, 0); t != nullptr; t = tokens.next(nullptr, 0)) {
+        size_t n = static_cast<size_t>(tokens.last() - t);
+        if (n == 0) break;
+        int code = 0;
+        if (!readCode(t, n, keyword, code)) return;
+        if (opts.policy != nullptr) opts.policy->setSeverity(code, severity);
+        ++read;
+    }
+    if (read == 0)
+        report({.code = ERR_CFG_STATEMENT, .echo = keyword, .readable = "%1: the statement names no code",
+                .args = {keyword}});
+}
+
+// "ignore CODE... [ADDRESS...]": the codes first, then the nodes
+// ("2:240/1512") or nets ("2:240") they are dropped for; without an
+// address, everywhere. A statement with a fault drops nothing: a report
+// is never lost to a slip.
+void Config::loadIgnore(char* p) {
+    tokenizer tokens(" \t", ";\n", 1, 0, 1);
+    std::vector<int> codes;
+    std::vector<IgnoredPlace> places;
+    for (char* t = tokens.first(skipBlanks(p), nullptr, 0); t != nullptr; t = tokens.next(nullptr, 0)) {
+        size_t n = static_cast<size_t>(tokens.last() - t);
+        if (n == 0) break;
+        if (std::memchr(t, ':', n) == nullptr) {
+            int code = 0;
+            if (!places.empty()) {
+                report({.code = ERR_CFG_STATEMENT, .echo = "ignore",
+                        .readable = "ignore %v: the codes come before the addresses", .value = {t, n}});
+                return;
+            }
+            if (!readCode(t, n, "ignore", code) || !built([&] { codes.push_back(code); })) return;
+            continue;
+        }
+        char address[numberTokenLimit];
+        IgnoredPlace place;
+        size_t kept = n < sizeof address ? n : sizeof address - 1;
+        std::memcpy(address, t, kept);
+        address[kept] = '\0';
+        if (codes.empty() || kept != n || !ReportPolicy::readPlace(address, place)) {
+            report({.code = ERR_CFG_STATEMENT, .echo = "ignore",
+                    .readable = codes.empty() ? "ignore %v: a code must come first"
+                                              : "ignore %v: not an address (Z:N for a net, Z:N/F for a node)",
+                    .value = {t, n}});
+            return;
+        }
+        if (!built([&] { places.push_back(place); })) return;
+    }
+    if (codes.empty()) {
+        report({.code = ERR_CFG_STATEMENT, .echo = "ignore", .readable = "ignore: the statement names no code"});
+        return;
+    }
+    if (opts.policy == nullptr) return;
+    for (int code : codes) {
+        if (places.empty()) opts.policy->ignore(code);
+        for (const IgnoredPlace& place : places) opts.policy->ignoreAt(code, place);
+    }
+}
+
+boolean Config::testReachFlag(const char* flag) const {
+    if (reachFlags.empty()) return 0;
+    size_t n = std::strcspn(flag, ":");
+    for (const std::string& name : reachFlags) {
+        if (name.size() != n) continue;
+        size_t i = 0;
+        while (i < n && std::tolower(static_cast<unsigned char>(name[i])) == std::tolower(static_cast<unsigned char>(flag[i]))) ++i;
+        if (i == n) return 1;
+    }
     return 0;
+}
+
+boolean Config::testUnpublished(const char* phone) const { return unpublishedText(phone) != nullptr ? 1 : 0; }
+
+const char* Config::unpublishedText(const char* phone) const {
+    for (const std::string& text : unpublished)
+        if (text == phone) return text.c_str();
+    return nullptr;
+}
+
+void Config::describePhoneRules(uint16_t net, bool netKnown, std::string& into) const {
+    nets.describe(net, netKnown, into);
 }
 
 boolean Config::testBaud(int32_t speed) const {
@@ -444,7 +613,55 @@ boolean Config::testImplies(const char* flags, const ImplicationIndex::Flag* lis
     for (size_t i = 0; !indexed && broken == nullptr && i < Implies.nItems(); ++i)
         if (!Implies[i].test(flags)) broken = &Implies[i];
     if (broken == nullptr) return 1;
-    toLog(ERR_IMPLIES, broken->Reason());
+    reportBroken(*broken, flags, list, n);
     return 0;
+}
+
+namespace {
+
+// Whether `pattern` matches the one flag `f` as it stands in a list, between
+// two blanks.
+bool matchesAlone(bool (*test)(const Implied&, const char*), const Implied& rule, const ImplicationIndex::Flag& f) {
+    char alone[flagsBufferSize + 2];
+    if (f.length + 2 >= sizeof alone) return false;
+    alone[0] = ' ';
+    std::memcpy(alone + 1, f.text, f.length);
+    alone[f.length + 1] = ' ';
+    alone[f.length + 2] = '\0';
+    return test(rule, alone);
+}
+
+bool firstOn(const Implied& rule, const char* text) { return rule.firstMatches(text) != 0; }
+bool secondOn(const Implied& rule, const char* text) { return rule.secondMatches(text) != 0; }
+
+}  // namespace
+
+// The readable reason names the two flags of the list: the implying one and
+// the first other flag that the rule's implied names take; a rule whose
+// patterns match across flags names itself.
+void Config::reportBroken(const Implied& rule, const char* flags, const ImplicationIndex::Flag* list, size_t n) const {
+    const char* echo = rule.Reason();
+    if (!reasonsReadable()) {
+        report({.code = ERR_IMPLIES, .echo = echo});
+        return;
+    }
+    if (n == SIZE_MAX) {
+        if (!impliesIndex.split(flags, flagScratch)) flagScratch.clear();
+        list = flagScratch.data();
+        n = flagScratch.size();
+    }
+    const ImplicationIndex::Flag* implying = nullptr;
+    const ImplicationIndex::Flag* implied = nullptr;
+    for (size_t i = 0; i < n && implying == nullptr; ++i)
+        if (matchesAlone(firstOn, rule, list[i])) implying = &list[i];
+    for (size_t i = 0; implying != nullptr && i < n && implied == nullptr; ++i)
+        if (&list[i] != implying && matchesAlone(secondOn, rule, list[i])) implied = &list[i];
+    if (implied == nullptr) {
+        report({.code = ERR_IMPLIES, .echo = echo, .readable = "the flags break the rule %1",
+                .args = {ReasonArg::shown(echo, std::strcspn(echo, "\n"))}});
+        return;
+    }
+    report({.code = ERR_IMPLIES, .echo = echo, .readable = "%v is already implied by %1",
+            .value = {implied->text, implied->length}, .args = {ReasonArg::shown(implying->text, implying->length)}});
 }
 

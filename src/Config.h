@@ -5,12 +5,14 @@
 // "legal_pvt", "phone_default", "pvt_domain", kept by NetRules in
 // config/netrules.h); and the rules the "profile" statement turns on, with
 // the baud rates ("baud_rates") and the spellings of "-Unpublished-"
-// ("unpublished") that refine them. Built once by the constructor, read-only
-// afterwards. The program never releases it; the destructor exists for
-// owners that do (the tests).
+// ("unpublished") that refine them, the flags that make an entry reachable
+// ("reach_flags"), and the severities and suppressions of the run
+// ("warning", "error", "ignore"), which go to the run's ReportPolicy. Built
+// once by the constructor, read-only afterwards. The program never releases
+// it; the destructor exists for owners that do (the tests).
 //
 // Loading never stops on a configuration problem: each one is reported through
-// toLog and reading goes on with the next line. Only a value that is not a
+// report() and reading goes on with the next line. Only a value that is not a
 // valid pattern ends the run, through the pattern engine's error function
 // (under --check-config it is reported and the load goes on).
 #ifndef ORVEK_CONFIG_H
@@ -25,10 +27,12 @@
 #include "config/cfglint.h"
 #include "config/flagsplace.h"
 #include "config/implication_index.h"
+#include "config/includes.h"
 #include "config/netrules.h"
 #include "dynArr.h"
 #include "orvek_limits.h"
 #include "regexp.h"
+#include "report/policy.h"
 
 class IncludeChain;
 class ndlStr;
@@ -46,6 +50,14 @@ struct ConfigOptions {
     /// run into their keyword and lines longer than one read; the load goes on
     /// after a pattern that does not compile.
     bool check = false;
+    /// A call with an option or a FILE: a main file that cannot be read is
+    /// no report but the run's failure (mainFileCause says why), each other
+    /// error 01 is said on standard error as well (but under check), and a
+    /// line that is no statement is warned about.
+    bool withOptions = false;
+    /// Where the "warning", "error" and "ignore" statements go (null: they
+    /// are read and checked, and change nothing).
+    ReportPolicy* policy = nullptr;
 };
 
 /// The rule sets a "profile" statement turns on.
@@ -91,7 +103,7 @@ boolean loadChoices(std::string& dest, const char* src, size_t strtup);
 class Config {
 public:
     /// Reads the named file and every file it includes; problems are reported
-    /// through toLog and loading goes on.
+    /// through report() and loading goes on.
     explicit Config(const char* name);
     Config(const char* name, const ConfigOptions& options);
     /// Releases the rules; the program itself never destroys its Config.
@@ -115,8 +127,11 @@ public:
     boolean testLegalPvt(const ndlStr& entry) const;
     /// The rules of network `number`, or null.
     const NetCfg* getNetCfg(uint16_t number) const;
-    /// The main file could not be read (reported as error 01).
+    /// The main file could not be read (reported as error 01 in the
+    /// compatible load).
     bool mainFileMissing() const { return mainMissing; }
+    /// Why, as "cannot open: No such file or directory".
+    std::string mainFileCause() const { return mainRefusal.text(); }
     /// The rule set of the last "profile" statement.
     Profile profile() const { return prof; }
     /// True when the baud rate is legal: one of the "baud_rates" statements,
@@ -125,6 +140,18 @@ public:
     /// True when a phone field is one of the texts of the "unpublished"
     /// statements, which stand for "-Unpublished-".
     boolean testUnpublished(const char* phone) const;
+    /// That text as the configuration keeps it, or null.
+    const char* unpublishedText(const char* phone) const;
+    /// True when `flag` is one of the "reach_flags" names (the part before
+    /// its first ":", in any letter case): an entry with it can be reached.
+    boolean testReachFlag(const char* flag) const;
+    /// The legal baud rates as the reasons list them: those of "baud_rates",
+    /// or of the profile; "" when any rate is legal.
+    const char* baudRatesText() const { return baudText.c_str(); }
+    /// What the phone rules of network `net` accept (of an entry whose net
+    /// is not known, with `netKnown` false: the "phone_default" rules), in
+    /// words, appended to `into`; nothing when no rule applies.
+    void describePhoneRules(uint16_t net, bool netKnown, std::string& into) const;
 
 private:
     void parse(const char* name);
@@ -135,11 +162,18 @@ private:
     void loadProfile(char* p);
     void loadBaudRates(char* p);
     void loadUnpublished(char* p);
+    void loadReachFlags(char* p);
+    void loadSeverity(char* p, Severity severity, const char* keyword);
+    void loadIgnore(char* p);
+    bool readCode(const char* token, size_t n, const char* keyword, int& code);
+    void describeBaudRates();
     void compileLegalFlags();
+    void reportBroken(const Implied& rule, const char* flags, const ImplicationIndex::Flag* list, size_t n) const;
     void indexRule(const Implied& rule, const char* name, size_t length, const char* implied);
     void lintFlags(const char* names);
     void lintLegalFlags();
-    void lint(unsigned long errorsBefore, const RegExp& re, const char* pattern, PatternUse use, const char* shown);
+    unsigned long long lint(unsigned long errorsBefore, const RegExp& re, const char* pattern, PatternUse use,
+                            const char* shown);
     void loseFlags();
 
     ConfigOptions opts;
@@ -155,15 +189,19 @@ private:
     NetRules nets;
     IncludeChain* chain = nullptr;  // the files being read, while loading
     bool mainMissing = false;
+    IncludeChain::Refusal mainRefusal;
     struct {
         std::string file;
         unsigned long line = 0;
-        double millis = -1;
+        unsigned long long work = 0;
     } slowestFlags;  // --check-config: the flags statement slowest on its own
+    LineCost lineCost;  // --check-config: what the checks of one line may take
     Profile prof = Profile::compatible;
     std::vector<int32_t> baudRates;   // the rates of "baud_rates"
     bool baudGiven = false;
     std::vector<std::string> unpublished;  // the texts of "unpublished"
+    std::vector<std::string> reachFlags;   // the names of "reach_flags"
+    std::string baudText;                  // the legal rates, for the reasons
 };
 
 #endif

@@ -8,12 +8,14 @@
 
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 #include "Config.h"
 #include "check/entry_steps.h"
 #include "check/fieldsyntax.h"
 #include "check/fieldtext.h"
 #include "regexp.h"
+#include "report/output.h"
 
 Config* cfg = nullptr;
 
@@ -22,18 +24,33 @@ void ndlStr::print() {
                 Location, Sysop, Phone, static_cast<long>(Speed), Flags);
 }
 
+namespace {
+
+// A field pattern, compiled during static initialisation, before any error
+// function or new-handler is installed. Its text is fixed and compiles, so
+// only memory can fail it, and that ends the process at once with the
+// message and status of a located run: whatever the call, a checker without
+// its field patterns could only report every field.
+RegExp fieldPattern(const char* text) {
+    std::new_handler before = std::set_new_handler(output::outOfMemory);
+    RegExp re(text);
+    if (!re.compiled()) output::outOfMemory();
+    std::set_new_handler(before);
+    return re;
+}
+
+}  // namespace
+
 // The six field patterns. Each is anchored at both ends because a pattern
-// matches anywhere in a text. They are built during static initialisation,
-// before any error function is installed; the texts are fixed and compile.
-// They define the built-in field syntax; the check asks the same questions of
-// fieldsyntax.h, which answers them with a table of character classes (and
-// whose tests hold it to these patterns).
-RegExp possiblePrefixes("^(Zone|Region|Host|Hub|Hold|Down|Pvt)?$");
-RegExp rdigs("^[0-9]+$");
-RegExp rname("^[^ ]+$");
+// matches anywhere in a text. They define the built-in field syntax; the
+// check asks the same questions of fieldsyntax.h, which answers them with a
+// table of character classes (and whose tests hold it to these patterns).
+RegExp possiblePrefixes = fieldPattern("^(Zone|Region|Host|Hub|Hold|Down|Pvt)?$");
+RegExp rdigs = fieldPattern("^[0-9]+$");
+RegExp rname = fieldPattern("^[^ ]+$");
 RegExp rsysop(rname);
-RegExp rflag("^[0-9a-zA-Z#!:@_.-]+$");
-RegExp rphone("^((-|[0-9])+|(-Unpublished-))$");
+RegExp rflag = fieldPattern("^[0-9a-zA-Z#!:@_.-]+$");
+RegExp rphone = fieldPattern("^((-|[0-9])+|(-Unpublished-))$");
 
 namespace {
 
@@ -45,7 +62,10 @@ using fieldtext::storeField;
 // every comparison after it sees that one.
 void checkPrefix(ndlStr& e, const char* field) {
     if (fieldsyntax::prefix(field)) storeField(e.Prefix, sizeof e.Prefix, field);
-    else toLog(ERR_FIELD_SYNTAX, "prefix");
+    else
+        report({.code = ERR_FIELD_SYNTAX, .echo = "prefix",
+                .readable = "prefix %v: must be empty or one of Zone Region Host Hub Hold Down Pvt (letter case counts)",
+                .value = field});
 }
 
 // Step of the node number: a Zone line sets zone and network, a Region or
@@ -53,8 +73,14 @@ void checkPrefix(ndlStr& e, const char* field) {
 // 65535 is refused, however many digits it has.
 void checkNumber(ndlStr& e, EntryKind kind, const char* field) {
     uint32_t value = 0;
-    if (!fieldsyntax::digits(field) || !fieldtext::digitsValue(field, UINT16_MAX, value)) {
-        toLog(ERR_FIELD_SYNTAX, "node number");
+    if (!fieldsyntax::digits(field)) {
+        report({.code = ERR_FIELD_SYNTAX, .echo = "node number", .readable = "node number %v: must be digits",
+                .value = field});
+        return;
+    }
+    if (!fieldtext::digitsValue(field, UINT16_MAX, value)) {
+        report({.code = ERR_FIELD_SYNTAX, .echo = "node number", .readable = "node number %v: at most %1",
+                .value = field, .args = {UINT16_MAX}});
         return;
     }
     auto number = static_cast<uint16_t>(value);
@@ -72,7 +98,10 @@ void checkNumber(ndlStr& e, EntryKind kind, const char* field) {
 // Step of a system name, location or sysop name: no blank.
 void checkName(char* to, std::size_t size, const char* field, std::size_t n, const char* what) {
     if (fieldsyntax::name(field)) storeField(to, size, field, n);
-    else toLog(ERR_FIELD_SYNTAX, what);
+    else if (n == 0) report({.code = ERR_FIELD_SYNTAX, .echo = what, .readable = "%1 is empty", .value = field, .args = {what}});
+    else
+        report({.code = ERR_FIELD_SYNTAX, .echo = what, .readable = "%1 %v: has a blank (write _ for a blank)",
+                .value = field, .args = {what}});
 }
 
 // Step of the phone: "-Unpublished-" (or the list's own spelling of it) is for
@@ -81,15 +110,18 @@ void checkName(char* to, std::size_t size, const char* field, std::size_t n, con
 void checkPhone(ndlStr& e, EntryKind kind, const char* field) {
     bool hidden = steps::unpublished(cfg, field);
     if (!hidden && !fieldsyntax::phone(field)) {
-        toLog(ERR_FIELD_SYNTAX, "phone number");
+        report({.code = ERR_FIELD_SYNTAX, .echo = "phone number",
+                .readable = "phone %v: must be digits and dashes, or -Unpublished-", .value = field});
         return;
     }
     if (hidden) {
-        if (kind != EntryKind::pvt) toLog(ERR_FIELD_SYNTAX, "-Unpublished- but not Pvt");
+        if (kind != EntryKind::pvt)
+            report({.code = ERR_FIELD_SYNTAX, .echo = "-Unpublished- but not Pvt",
+                    .readable = "phone %v: only a Pvt entry may be unpublished", .value = field});
         return;
     }
     steps::storePhone(e, field);
-    if (cfg == nullptr || !cfg->testPhone(e)) toLog(ERR_PHONE_ILLEGAL, "Illegal phone");
+    if (cfg == nullptr || !cfg->testPhone(e)) steps::reportIllegalPhone(cfg, field, steps::NetName{.net = ndlStr::currNet});
 }
 
 // Step of the flags: every field after the baud rate. Each flag is read behind
@@ -104,7 +136,9 @@ void checkFlags(steps::FlagList& list, LineFields& fields, char* spare) {
         char* tmp = flag - 1;
         tmp[0] = 'U';
         if (!fieldsyntax::flag(tmp)) {
-            toLog(ERR_FIELD_SYNTAX, flag);
+            report({.code = ERR_FIELD_SYNTAX, .echo = flag,
+                    .readable = "flag %v: %1 is not a flag character (letters, digits and # ! : @ _ . -)",
+                    .value = {flag, n}, .args = {ReasonArg::byte(static_cast<unsigned char>(flag[fieldsyntax::flagRun(flag)]))}});
             continue;
         }
         if (flag[0] == 'U') {
@@ -113,7 +147,7 @@ void checkFlags(steps::FlagList& list, LineFields& fields, char* spare) {
         }
         const char* name = uFlags ? tmp : flag;
         if (!steps::legalFlag(cfg, name)) {
-            toLog(ERR_FLAG_ILLEGAL, name);
+            steps::reportIllegalFlag(cfg, name);
             continue;
         }
         list.accept(name, uFlags ? n + 1 : n);
@@ -152,7 +186,7 @@ boolean ndlStr::parse(char* input) {
 
     if (!list.obeysImplies(cfg)) return 0;  // reported as 104 by the rule itself
     if (kind == EntryKind::pvt && (cfg == nullptr || !cfg->testLegalPvt(*this))) {
-        toLog(ERR_PVT_ILLEGAL, "");
+        steps::reportIllegalPvt(Prefix, steps::NetName{.net = currNet});
         return 0;
     }
     return 1;

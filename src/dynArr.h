@@ -9,12 +9,15 @@
 #include <cstddef>
 #include <cstdlib>
 
+#include "allocation.h"
 #include "boolean.h"
 
-/// The allocator every dynArr grows its slot table with. Tests replace it to
-/// make a growth fail without exhausting the machine's memory; it must behave
-/// like realloc (null on failure, old block kept).
-inline void* (*dynArrRealloc)(void*, size_t) = std::realloc;
+/// The allocator every dynArr grows its slot table with: realloc under the
+/// program's new-handler (allocation.h), so that a run that ends when memory
+/// runs out does so here too. Tests replace it to make a growth fail without
+/// exhausting the machine's memory; it must behave like realloc (null on
+/// failure, old block kept).
+inline void* (*dynArrRealloc)(void*, size_t) = allocation::resized;
 
 template <class Type>
 class dynArr {

@@ -51,14 +51,26 @@ static_assert(maxListNumber < (1u << listNumberBits), "a list number must fit th
 // The longest line today's rules check whole: one read, without its newline.
 constexpr std::size_t longestCheckedLine = lineBufferSize - 2;
 
-// In the gnu and json formats the reports of one entry are held until its
-// check ends. One 199-character piece has at most 199 fields, and each field
-// gives at most two reports, so this many never run out (today's rules add
-// three reports of the entry as a whole, 107, 108 and 110, but give each
-// field at most one); a reason is a field or a flag name (at most 199
-// characters) or a statement text (at most 99).
+// The reports of one entry are held until its check ends (in the gnu and
+// json formats, and wherever reports are dropped by address). One
+// 199-character piece has at most 199 fields, and each field gives at most
+// two reports, so this many never run out (today's rules add the reports of
+// the entry as a whole, 107, 108 and 110, but give each field at most one);
+// a report beyond them is dropped, never written past the table.
 constexpr std::size_t heldReportsMax = 2 * lineBufferSize;
-constexpr std::size_t heldReasonSize = lineBufferSize + 1;
+// A held report keeps the reason of its format and its value, copied (they
+// often live in a buffer that the next field overwrites), in one arena of
+// this size for the whole entry: every value is a field of the piece (at
+// most 199 bytes each, two reports each), shown in the reason with at most
+// four bytes for one ("\xE9"), and the words of a reason are a few dozen;
+// so the reports of any piece the reader delivers fit many times over. A
+// reason is cut at heldReasonSize - 1 bytes, and ends in "..." then; a
+// reason that would not fit the arena's rest is cut to what fits.
+constexpr std::size_t heldReasonSize = 1024;
+constexpr std::size_t heldTextSize = 128 * 1024;
+// The value a json report carries: a field (at most 198 bytes) or a token
+// of a configuration line (at most 399); a longer one is cut.
+constexpr std::size_t heldValueSize = 400;
 // Report codes run from 0 to 999 (the report line writes them with two
 // digits at least, and no code has more than three); the summary keeps a
 // count for each.
@@ -74,6 +86,7 @@ constexpr std::size_t headerTailSize = 64;
 // One line of a configuration file: at most 399 characters a read; the rest
 // of a longer line is read as a line of its own.
 constexpr std::size_t cfgLineBufferSize = 400;
+static_assert(heldValueSize >= cfgLineBufferSize, "a json report keeps a whole configuration token");
 // A number or length token of a "network" or "legal_pvt" statement is copied
 // with this limit, so at most 48 of its characters are tested and converted.
 constexpr std::size_t numberTokenLimit = 50;
@@ -107,10 +120,36 @@ constexpr std::size_t prefixesInitial = 5, prefixesStep = 5;  // phone rules of 
 // are loaded (beyond them: one error 01, and the load goes on without).
 constexpr std::size_t maxIncludes = 1000;
 constexpr std::size_t maxStatements = 100000;
-// --check-config warns about a pattern that takes longer than this (in
-// milliseconds) on one probe text: the check asks it for every flag, phone or
-// entry, so a thousand-line segment would take seconds.
-constexpr double lintSlowMillis = 10.0;
+// The compiled patterns of one load together (their records, programs and
+// side tables) take at most this many bytes (16 MiB): the shipped
+// configurations take about 100 KB, and a few kilobytes that include one
+// file a thousand times would otherwise compile one and a half gigabytes
+// of rules.
+// Every include of a file counts again, so a repeated include loads what it
+// always did below the bound; the statement whose pattern passes it gets one
+// error 01, and the rest of the load goes on without compiling. The
+// legal-flags pattern is one program, bounded by MAX_PROGRAM, and is not
+// counted.
+constexpr std::size_t maxLoadProgramBytes = std::size_t{16} << 20;
+// The files of one load are read for at most this many bytes together (64
+// MiB, a thousand times a large configuration), every include counting
+// again: past it the file being read gets one error 01 and nothing more is
+// loaded. A file of procfs or sysfs is refused anyway; this bounds any other
+// file that is larger than it should be.
+constexpr std::size_t maxLoadFileBytes = std::size_t{64} << 20;
+// --check-config warns about a pattern that takes more than this much work
+// of the pattern engine on one probe text (regworkdone: nodes run,
+// characters read, failures remembered; about a millisecond at the one or
+// two nanoseconds a step takes today): the check asks it for every flag,
+// phone or entry, so a thousand-line segment would take a second. Work, not
+// time, so that the warning and the status are the same on every machine
+// at any load.
+constexpr unsigned long long lintSlowWork = 1000000;
+// ... and about a configuration whose checks of one line may take more than
+// this much work together (about two milliseconds: the hundred thousand
+// lines of a zone's list would take minutes). Real configurations take a
+// few thousand; thousands of rules that each cost a little pass it.
+constexpr unsigned long long lintLineWork = 2000000;
 // At most this many probe texts are tried on one pattern, two for each
 // character (the pattern's own characters first, then a few common ones), so
 // that --check-config spends a bounded time on a pattern however many
@@ -162,6 +201,31 @@ constexpr std::size_t maxMailAddressLength = 254;
 // field), and a longer run of digits is refused before its value is taken.
 constexpr std::size_t maxPortDigits = 5;
 
+// ---- The list tools (--verify, --apply, --diff) -----------------------------
+
+// A diff command's count: "Ann", "Cnn" and "Dnn" take 1 to 32767 lines (the
+// format's limit, a 15-bit number); a longer run is split into commands of
+// at most this many.
+constexpr unsigned long maxDiffCount = 32767;
+// Names tried for the temporary file beside a list being replaced: the name
+// holds the process id, so another name is needed only when an earlier run
+// of the same id left its file behind.
+constexpr int tempNameAttempts = 100;
+// Work of one middle-snake search of the differ, in steps along diagonals:
+// this floor plus this much per line of the part searched. Two editions of
+// a 600,000-line list a week apart (2,400 lines added and deleted) need a
+// hundredth of it and get a shortest diff, and so does the same list with
+// every line repeated 85 times. A list of a few lines over and over (a b a b
+// ...) can need thousands of times more; past the budget the differ splits
+// where its search has got to, for a diff a little longer than the
+// shortest, in near linear time.
+constexpr std::size_t diffWorkFloor = std::size_t{1} << 20;
+constexpr std::size_t diffWorkPerLine = 64;
+// The differ keeps both lists' text in blocks of this size (a longer line
+// gets a block of its own): few allocations for a 50 MB list, and a line
+// once stored never moves.
+constexpr std::size_t listTextBlockSize = std::size_t{1} << 20;
+
 // ---- The pattern engine -----------------------------------------------------
 
 // Entry 0 of a match's positions is the whole match, entries 1..99 the
@@ -196,10 +260,21 @@ constexpr int ENTRY_LITERAL_HOPS = 8;
 // holds the few hundred states the checker's largest patterns reach on real
 // lists; a fuller one is flushed and built again from the text at hand.
 constexpr std::size_t DFA_PROGRAM_LIMIT = std::size_t{64} << 10;
-// Every automaton together (512 KB, with what each makes once per program):
-// past it an automaton is flushed instead of grown, and a program tested
-// for the first time gets none, so the memory that the automata add to a
-// run never grows with its input, whichever patterns it reaches.
+// What each automaton may hold in its blocks whatever the others hold: as
+// many bytes as its program has, room for two states of all its threads,
+// and at least this floor (1 KB: a dozen states of a flag pattern, the few
+// a rule's flag list reaches). A program
+// met after the total below is spent still gets its automaton, flushed and
+// built again within its reserve, instead of leaving every question to the
+// backtracker (a hundred times slower on a rule's flag list, and thousands
+// of such rules made a line cost seconds).
+constexpr std::size_t DFA_RESERVE_FLOOR = std::size_t{1} << 10;
+// What all automata together hold beyond their reserves (512 KB): past it
+// an automaton is flushed instead of grown beyond its reserve. With the
+// reserves and what each automaton makes once (3 bytes per program byte),
+// all in proportion to the configuration's programs, the memory that the
+// automata add to a run never grows with its input, whichever patterns it
+// reaches.
 constexpr std::size_t DFA_TOTAL_LIMIT = std::size_t{512} << 10;
 // States a new automaton makes room for at first: an anchored field pattern
 // needs no more, and growth doubles from there.

@@ -7,7 +7,14 @@
 // function (regerror).
 //
 // The engine is not reentrant: one compile or one match runs at a time, and
-// the error function must not start another. The program format and the
+// the error function must not start another.
+//
+// Every block the engine allocates comes through allocation.h, under the
+// program's new-handler: where one is installed, memory that runs out ends
+// the run there; without one, each allocation that fails has its own
+// fallback (a compile reports "out of space", a match without room for its
+// stack too; an automaton, a memo or side tables go without, and the answer
+// stays the same). The program format and the
 // engine's test hooks are in regprog.h, which only the engine and its tests
 // include.
 #ifndef ORVEK_REGEXP_H
@@ -60,6 +67,20 @@ void set_regerror_func(void (*func)(char*));
 void (*installed_regerror_func())(char*);
 /// The next node of `p`, or null.
 char* regnext(char* p);
+/// The bytes the compiled record `prog` takes, its program and side tables
+/// with it (0 for null): what a configuration's budget counts.
+std::size_t regbytes(regexp* prog);
+/// The work the engine has done since the process began, in units that are
+/// the same on every machine and at any load: `steps` are the nodes the
+/// backtracker ran and the characters its repeats took, the characters the
+/// automata read and the nodes they visited to make their states, one for
+/// each literal search; `memo` are the failures the memo recorded. A
+/// question's cost is the difference before and after it.
+struct regwork {
+    unsigned long long steps;
+    unsigned long long memo;
+};
+regwork regworkdone();
 /// The length of the shortest text made of the characters marked in
 /// `alphabet` (256 flags, indexed by the character's value) that `prog`
 /// matches anywhere: -1 when there is none, -2 when it cannot be told (no
@@ -108,6 +129,8 @@ public:
 
     /// Whether the handle holds a compiled pattern (its compile succeeded).
     bool compiled() const { return r != nullptr && r->r != nullptr; }
+    /// The bytes of the compiled record (regbytes); 0 without one.
+    std::size_t bytes() const { return r != nullptr ? regbytes(r->r) : 0; }
     /// regshortest on the compiled pattern; -2 without one.
     long shortestOver(const bool* alphabet) const { return r != nullptr ? regshortest(r->r, alphabet) : -2; }
 

@@ -5,20 +5,28 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#ifdef __linux__
+#include <sys/vfs.h>
+#endif
 
 #include <cerrno>
 #include <cstring>
 #include <new>
 
+#include "allocation.h"
+
 namespace {
 constexpr unsigned char ctrlZ = 0x1A;
 }
 
-// Without memory for the block the reader delivers nothing: it reads as an
-// empty input rather than ending the process.
+// Without memory for the block (where no new-handler ends the run) the
+// reader fails as a read does, with ENOMEM: nothing is delivered, and it is
+// not taken for an empty input.
 TextReader::TextReader(std::FILE* f, bool closeAtEnd, size_t bytes)
     : file(f), owned(closeAtEnd), blockBytes(bytes), block(new (std::nothrow) unsigned char[bytes]) {
-    if (block == nullptr) ended = true;
+    if (block != nullptr) return;
+    ended = true;
+    failure = ENOMEM;
 }
 
 TextReader::~TextReader() {
@@ -29,6 +37,7 @@ std::unique_ptr<TextReader> TextReader::openInput(const char* name, int& error) 
     std::FILE* f = std::fopen(name, "rb");
     if (f == nullptr) {
         error = errno;
+        allocation::failedWith(error);
         return nullptr;
     }
     std::unique_ptr<TextReader> reader(new (std::nothrow) TextReader(f, true));
@@ -39,7 +48,29 @@ std::unique_ptr<TextReader> TextReader::openInput(const char* name, int& error) 
     return reader;
 }
 
-std::unique_ptr<TextReader> TextReader::openRegular(const char* name, size_t block, FileId& id, int& error) {
+namespace {
+
+// The file systems of the kernel whose files have a regular file's mode but
+// neither its size nor its reads: /proc (procfs) and /sys (sysfs).
+bool kernelFiles(int fd) {
+#ifdef __linux__
+    constexpr unsigned long procfs = 0x9fa0;      // PROC_SUPER_MAGIC
+    constexpr unsigned long sysfs = 0x62656572;   // SYSFS_MAGIC
+    struct statfs fs {};
+    if (::fstatfs(fd, &fs) != 0) return false;
+    auto type = static_cast<unsigned long>(fs.f_type);
+    return type == procfs || type == sysfs;
+#else
+    static_cast<void>(fd);
+    return false;
+#endif
+}
+
+}  // namespace
+
+std::unique_ptr<TextReader> TextReader::openRegular(const char* name, size_t block, FileId& id, int& error,
+                                                    Refused& why) {
+    why = Refused::cannotOpen;
     int fd = ::open(name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
         error = errno;
@@ -51,17 +82,17 @@ std::unique_ptr<TextReader> TextReader::openRegular(const char* name, size_t blo
         ::close(fd);
         return nullptr;
     }
-    if (!S_ISREG(st.st_mode)) {
+    if (!S_ISREG(st.st_mode) || kernelFiles(fd)) {
+        why = S_ISREG(st.st_mode) ? Refused::kernelFile : Refused::notRegular;
         error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
         ::close(fd);
         return nullptr;
     }
-    int flags = ::fcntl(fd, F_GETFL);
-    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     std::FILE* f = ::fdopen(fd, "rb");
     if (f == nullptr) {
         error = errno;
         ::close(fd);
+        allocation::failedWith(error);
         return nullptr;
     }
     std::unique_ptr<TextReader> reader(new (std::nothrow) TextReader(f, true, block));
@@ -70,6 +101,7 @@ std::unique_ptr<TextReader> TextReader::openRegular(const char* name, size_t blo
         std::fclose(f);
         return nullptr;
     }
+    why = Refused::no;
     id = FileId{st.st_dev, st.st_ino};
     return reader;
 }
@@ -79,6 +111,7 @@ bool TextReader::fill() {
     pos = 0;
     errno = 0;
     len = std::fread(block.get(), 1, blockBytes, file);
+    taken += len;
     if (len == 0) {
         if (std::ferror(file)) failure = errno != 0 ? errno : EIO;
         ended = true;  // end of file or read error: both end the input
@@ -101,7 +134,7 @@ int TextReader::nextChar() {
     }
     if (c == ctrlZ) {
         ended = true;
-        pos = len = 0;
+        atCtrlZ = true;  // the rest of the block stays, for countRest
         return -1;
     }
     return c;
@@ -120,7 +153,7 @@ size_t TextReader::ordinaryRun(size_t limit) const {
 
 long TextReader::readLine(char* buf, size_t size) {
     size_t n = 0;
-    while (n + 1 < size) {
+    while (n + 1 < size && !atCtrlZ) {
         if (pos == len && !fill()) break;
         size_t run = ordinaryRun(size - 1 - n);
         std::memcpy(buf + n, block.get() + pos, run);
@@ -136,4 +169,46 @@ long TextReader::readLine(char* buf, size_t size) {
     if (n == 0) return -1;
     buf[n] = '\0';
     return static_cast<long>(n);
+}
+
+namespace {
+
+bool padding(unsigned char c) { return c == ctrlZ || c == 0 || c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+}  // namespace
+
+// The rest of the block after the Ctrl-Z, then block after block to the
+// end of the stream. A line counts once, at its first byte that is not
+// padding; the Ctrl-Z's own line, whose rest counts as a line, ends at the
+// first newline.
+TextReader::Rest TextReader::countRest() {
+    Rest rest;
+    if (!atCtrlZ || block == nullptr || file == nullptr) return rest;
+    bool ownLine = true;
+    bool lineCounted = false;
+    for (;;) {
+        for (; pos < len; ++pos) {
+            unsigned char c = block[pos];
+            if (c == '\n') {
+                ownLine = false;
+                lineCounted = false;
+                continue;
+            }
+            if (padding(c)) continue;
+            ++rest.bytes;
+            if (!ownLine) rest.beyondOwnLine = true;
+            if (!lineCounted) {
+                ++rest.lines;
+                lineCounted = true;
+            }
+        }
+        pos = 0;
+        errno = 0;
+        len = std::fread(block.get(), 1, blockBytes, file);
+        if (len == 0) break;
+    }
+    if (std::ferror(file)) failure = errno != 0 ? errno : EIO;
+    if (owned) std::fclose(file);
+    file = nullptr;
+    return rest;
 }

@@ -7,6 +7,10 @@
 // before the next line of the includer.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -144,9 +148,140 @@ TEST(IncludeChainPlace, RefusedFilesAreReportedWhereTheyAreNamed) {
     });
     reportSetup(ReportFormat::echo, true);
     EXPECT_EQ(printed,
-              "Orvek.cfg:2: error 01: missing.cfg\n"
-              "Orvek.cfg:3: error 01: Orvek.cfg\n"
-              "none.cfg: error 01: none.cfg\n");
+              "Orvek.cfg:2: error 01: missing.cfg: cannot open: No such file or directory\n"
+              "Orvek.cfg:3: error 01: Orvek.cfg: include cycle\n"
+              "none.cfg: error 01: none.cfg: cannot open: No such file or directory\n");
+}
+
+// Follows every include of `main` as Config does, and returns what the chain
+// reported; `pieces` gets the pieces read, in order.
+std::string followAll(const char* main, bool warnRepeats, std::vector<std::string>& pieces) {
+    reportSetup(ReportFormat::gnu, false);
+    std::string printed = stdoutOf([&] {
+        IncludeChain chain(false, warnRepeats);
+        char buf[cfgLineBufferSize];
+        if (!chain.start(main)) return;
+        while (chain.nextLine(buf, sizeof buf)) {
+            pieces.emplace_back(buf);
+            std::string name = includedName(buf);
+            if (!name.empty()) chain.include(name.c_str());
+        }
+    });
+    reportPlace(nullptr, 0, nullptr, 0);
+    reportSetup(ReportFormat::echo, true);
+    return printed;
+}
+
+// A file included again after it was read is no cycle: it is read again at
+// each include, by whatever name, and its second include is warned about
+// once where the warnings are wanted.
+TEST(IncludeChainRepeats, AFileIncludedAgainIsReadAgainAndWarnedAboutOnce) {
+    TempDir dir("include-repeats");
+    CurrentDirectory inDir(dir.path());
+    writeFile("Orvek.cfg", "include a.cfg\ninclude b.cfg\ninclude ./a.cfg\ninclude a.cfg\n");
+    writeFile("a.cfg", "flags A\n");
+    writeFile("b.cfg", "include a.cfg\n");
+    for (bool warn : {false, true}) {
+        SCOPED_TRACE(warn ? "with warnings" : "without");
+        std::vector<std::string> pieces;
+        std::string printed = followAll("Orvek.cfg", warn, pieces);
+        std::size_t reads = 0;
+        for (const std::string& p : pieces) reads += p == "flags A\n";
+        EXPECT_EQ(reads, 4u);
+        EXPECT_EQ(printed, warn ? "b.cfg:1: warning: \"a.cfg\" is included again (first at Orvek.cfg:1): its "
+                                  "statements load once more with each include\n"
+                                : "");
+    }
+}
+
+// Each refusal says why, for its error 01.
+TEST(IncludeChainRepeats, EachRefusalHasItsCause) {
+    TempDir dir("include-causes");
+    CurrentDirectory inDir(dir.path());
+    writeFile("Orvek.cfg", "flags A\n");
+    std::filesystem::create_directory(dir / "sub");
+    struct Row {
+        const char* name;
+        std::string cause;
+    };
+    const Row rows[] = {
+        {"missing.cfg", std::string("cannot open: ") + std::strerror(ENOENT)},
+        {"sub", "not a regular file"},
+        {"/dev/null", "not a regular file"},
+        {"Orvek.cfg", "include cycle"},
+        {"/proc/self/pagemap", "a file of procfs or sysfs, not read"},
+    };
+    reportSetup(ReportFormat::gnu, false);
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        std::string printed = stdoutOf([&] {
+            IncludeChain chain(false);
+            char buf[cfgLineBufferSize];
+            ASSERT_TRUE(chain.start("Orvek.cfg"));
+            ASSERT_TRUE(chain.nextLine(buf, sizeof buf));
+            chain.include(r.name);
+            ASSERT_NE(chain.lastRefusal().kind, IncludeChain::Refusal::Kind::none);
+            EXPECT_EQ(chain.lastRefusal().text(), r.cause);
+        });
+        EXPECT_EQ(printed, "Orvek.cfg:1: error 01: " + std::string(r.name) + ": " + r.cause + "\n");
+    }
+    reportPlace(nullptr, 0, nullptr, 0);
+    reportSetup(ReportFormat::echo, true);
+}
+
+// The budget of compiled patterns holds up to its last byte; the statement
+// that passes it gets the one report, and nothing is counted after it.
+TEST(IncludeChainBounds, TheBudgetOfCompiledPatternsHoldsToItsLastByte) {
+    TempDir dir("include-budget");
+    CurrentDirectory inDir(dir.path());
+    writeFile("Orvek.cfg", "implies A = B\nimplies C = D\nimplies E = F\n");
+    reportSetup(ReportFormat::gnu, false);
+    std::string printed = stdoutOf([] {
+        IncludeChain chain(false);
+        char buf[cfgLineBufferSize];
+        ASSERT_TRUE(chain.start("Orvek.cfg"));
+        ASSERT_TRUE(chain.nextLine(buf, sizeof buf));
+        EXPECT_TRUE(chain.chargePrograms(maxLoadProgramBytes - 1));
+        EXPECT_TRUE(chain.chargePrograms(1));  // to the last byte
+        EXPECT_TRUE(chain.programsRoom());
+        ASSERT_TRUE(chain.nextLine(buf, sizeof buf));
+        EXPECT_FALSE(chain.chargePrograms(1));  // one past it
+        EXPECT_FALSE(chain.programsRoom());
+        ASSERT_TRUE(chain.nextLine(buf, sizeof buf));
+        EXPECT_FALSE(chain.chargePrograms(0));  // spent: no second report
+        EXPECT_FALSE(chain.nextLine(buf, sizeof buf));  // the load itself goes on to its end
+    });
+    reportPlace(nullptr, 0, nullptr, 0);
+    reportSetup(ReportFormat::echo, true);
+    EXPECT_EQ(printed, "Orvek.cfg:2: error 01: Orvek.cfg: the budget of 16 MiB of compiled patterns is spent\n");
+}
+
+// The files of a load are read for a bounded number of bytes, every include
+// counting again: a file that passes it is given up with one report, and
+// nothing after it is read. Sparse files of NULs cost no disk.
+TEST(IncludeChainBounds, TheBytesOfALoadAreBounded) {
+    TempDir dir("include-bytes");
+    CurrentDirectory inDir(dir.path());
+    auto sparse = [](const char* name, std::size_t bytes) {
+        int fd = ::open(name, O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::ftruncate(fd, static_cast<off_t>(bytes)), 0);
+        ::close(fd);
+    };
+    sparse("half.cfg", maxLoadFileBytes / 2 - 4096);  // two of them and Orvek.cfg stay within it
+    writeFile("Orvek.cfg", "include half.cfg\ninclude half.cfg\ninclude half.cfg\nflags A\n");
+    std::vector<std::string> pieces;
+    std::string printed = followAll("Orvek.cfg", false, pieces);
+    EXPECT_EQ(printed.substr(0, 9), "half.cfg:");
+    EXPECT_NE(printed.find(": error 01: half.cfg: the bound of 64 MiB read is reached\n"), std::string::npos) << printed;
+    EXPECT_EQ(printed.find('\n'), printed.size() - 1) << "one report";
+    for (const std::string& p : pieces) EXPECT_NE(p, "flags A\n") << "read after the bound";
+    // Two are within the bound, and the load goes on after them.
+    writeFile("Orvek.cfg", "include half.cfg\ninclude half.cfg\nflags A\n");
+    pieces.clear();
+    EXPECT_EQ(followAll("Orvek.cfg", false, pieces), "");
+    ASSERT_FALSE(pieces.empty());
+    EXPECT_EQ(pieces.back(), "flags A\n");
 }
 
 }  // namespace

@@ -400,6 +400,45 @@ TEST_F(ConfigFiles, TheFirstBrokenImplicationIsReported) {
     }
 }
 
+// The compiled patterns of one load have a budget. The rules within it load
+// and apply; the statement whose patterns pass it gets error 01 (with the
+// name of its file) and is dropped; from there on nothing is compiled, and
+// the rest of the load goes on: a phone rule that shares a pattern compiled
+// before still loads, one with a new pattern is dropped as if never
+// written, and a statement that compiles nothing loads as ever.
+TEST_F(ConfigFiles, ThePatternsOfALoadHaveABudget) {
+    // Every rule's patterns are " Fnnnn " and "( X )", all of one size.
+    const std::size_t prefix = RegExp("^((1))").bytes();
+    const std::size_t rule = RegExp(" F0000 ").bytes() + RegExp("( X )").bytes();
+    const std::size_t fit = (maxLoadProgramBytes - prefix) / rule;  // the rules within the budget
+    ASSERT_LT(fit, 9999u);
+    auto name = [](std::size_t i) {
+        char text[8];
+        std::snprintf(text, sizeof text, "F%04zu", i);
+        return std::string(text);
+    };
+    std::string rules;
+    for (std::size_t i = 0; i <= fit + 1; ++i) rules += "implies " + name(i) + " = X\n";
+    write("rules.cfg", rules);
+    EXPECT_EQ(load("network 1 - 1\ninclude rules.cfg\nnetwork 2 - 1\nnetwork 3 - 2\nphone_default - 1\n"
+                   "legal_pvt 3 7\n"),
+              "1 -> 0 ^((1))\n***Error 01 -- rules.cfg\n2 -> 0 ^((1))\n3 -> 0 ^((2))\ndefault -> 0 ^((1))\n");
+    for (std::size_t i : {std::size_t{0}, fit - 1, fit, fit + 1}) {
+        SCOPED_TRACE(name(i));
+        boolean holds = 0;
+        std::string flags = " " + name(i) + " X ";
+        implies(flags.c_str(), &holds);
+        EXPECT_EQ(holds, i < fit ? 0 : 1);
+    }
+    CurrentNet net2(2, 2);
+    EXPECT_EQ(cfg->testPhone(entry(1, "Node_1", "", "123")), 1);
+    CurrentNet net3(2, 3);  // without its dropped rule: the defaults decide
+    EXPECT_EQ(cfg->testPhone(entry(1, "Node_1", "", "123")), 1);
+    EXPECT_EQ(cfg->testPhone(entry(1, "Node_1", "", "234")), 0);
+    EXPECT_EQ(cfg->testLegalPvt(entry(7, "Node_7", "", "")), 1);
+    EXPECT_EQ(cfg->testLegalPvt(entry(8, "Node_8", "", "")), 0);
+}
+
 TEST_F(ConfigFiles, LongImplicationStatements) {
     // The reason keeps 99 characters and then has no line end.
     std::string names;

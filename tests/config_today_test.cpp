@@ -9,6 +9,7 @@
 
 #include "Config.h"
 #include "Orvek.h"
+#include "report/policy.h"
 #include "support/current_net.h"
 #include "support/entry_record.h"
 #include "support/stdout_capture.h"
@@ -23,10 +24,10 @@ protected:
     void TearDown() override { cfg.reset(); }
 
     // Writes `text` as Orvek.cfg, loads it and returns what loading printed.
-    std::string load(const std::string& text) {
+    std::string load(const std::string& text, const ConfigOptions& options = ConfigOptions{}) {
         writeFile("Orvek.cfg", text);
         cfg.reset();
-        return stdoutOf([&] { cfg = std::make_unique<Config>("Orvek.cfg"); });
+        return stdoutOf([&] { cfg = std::make_unique<Config>("Orvek.cfg", options); });
     }
 
     static void at(uint16_t z, uint16_t n) {
@@ -217,6 +218,105 @@ TEST_F(TodayStatements, PrivateEntriesUnderTheProfile) {
         load(r.text);
         at(2, r.net);
         EXPECT_EQ(cfg->testLegalPvt(entry(r.node, "x", " ", "")), r.legal ? 1 : 0);
+    }
+}
+
+// The statements of the run's severities and suppressions fill the policy
+// the load is given; a later statement wins, and only the codes of the
+// segment checks can be named.
+TEST_F(TodayStatements, SeveritiesAndIgnores) {
+    const EntryAddress node{2, 240, 1512, true, true, true};
+    const EntryAddress other{2, 240, 7, true, true, true};
+    const EntryAddress elsewhere{2, 241, 7, true, true, true};
+    struct Row {
+        const char* text;
+        const char* printed;
+        Severity s104;
+        bool ignored110;
+        bool at1512, at7, at241;  // 103 dropped for each of the three
+    };
+    const Row rows[] = {
+        {"", "", Severity::error, false, false, false, false},
+        {"warning 104\n", "", Severity::warning, false, false, false, false},
+        {"WARNING 104 110 ; pedantic\n", "", Severity::warning, false, false, false, false},
+        {"warning 104\nerror 104\n", "", Severity::error, false, false, false, false},
+        {"warning 3\n", "***Error 03 -- warning\n", Severity::error, false, false, false, false},
+        {"warning 104 x 110\n", "***Error 03 -- warning\n", Severity::warning, false, false, false, false},
+        {"warning\n", "***Error 03 -- warning\n", Severity::error, false, false, false, false},
+        {"error 1\n", "***Error 03 -- error\n", Severity::error, false, false, false, false},
+        {"ignore 110\n", "", Severity::error, true, false, false, false},
+        {"ignore 103 2:240/1512\n", "", Severity::error, false, true, false, false},
+        {"ignore 103 110 2:240\n", "", Severity::error, false, true, true, false},
+        {"ignore 103 2:240/1512 2:241\n", "", Severity::error, false, true, false, true},
+        {"ignore 2:240\n", "***Error 03 -- ignore\n", Severity::error, false, false, false, false},
+        // A statement with a fault drops nothing, not even what came before it.
+        {"ignore 103 2:240 104\n", "***Error 03 -- ignore\n", Severity::error, false, false, false, false},
+        {"ignore 103 2:240 2:241/x\n", "***Error 03 -- ignore\n", Severity::error, false, false, false, false},
+        {"ignore 103 2:240:1\n", "***Error 03 -- ignore\n", Severity::error, false, false, false, false},
+        {"ignore 111111\n", "***Error 03 -- ignore\n", Severity::error, false, false, false, false},
+        {"ignore\n", "***Error 03 -- ignore\n", Severity::error, false, false, false, false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.text);
+        ReportPolicy policy;
+        ConfigOptions options;
+        options.policy = &policy;
+        EXPECT_EQ(load(r.text, options), r.printed);
+        EXPECT_EQ(policy.severity(ERR_IMPLIES), r.s104);
+        EXPECT_EQ(policy.ignored(ERR_UNREACHABLE), r.ignored110);
+        EXPECT_EQ(policy.ignoredAt(ERR_FLAG_ILLEGAL, node), r.at1512);
+        EXPECT_EQ(policy.ignoredAt(ERR_FLAG_ILLEGAL, other), r.at7);
+        EXPECT_EQ(policy.ignoredAt(ERR_FLAG_ILLEGAL, elsewhere), r.at241);
+    }
+}
+
+TEST_F(TodayStatements, ReachFlags) {
+    EXPECT_EQ(load("reach_flags OBN ITOR ; over Tor\n"), "");
+    struct Row {
+        const char* flag;
+        bool reaches;
+    };
+    const Row rows[] = {
+        {"OBN", true}, {"obn", true}, {"OBN:x.onion", true}, {"ITOR:1", true},
+        {"OBNX", false}, {"OB", false}, {"UOBN", false}, {"IBN", false}, {"", false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.flag);
+        EXPECT_EQ(cfg->testReachFlag(r.flag) != 0, r.reaches);
+    }
+    EXPECT_EQ(load("reach_flags\n"), "***Error 03 -- reach_flags\n");
+    EXPECT_EQ(load("reach_flags OBN:x\n"), "***Error 03 -- reach_flags\n");
+    EXPECT_EQ(cfg->testReachFlag("OBN"), 0);
+}
+
+// What the phone rules of a net accept, as the reasons say it: rules of one
+// set of prefixes together, their lengths in runs.
+TEST_F(TodayStatements, PhoneRulesInWords) {
+    struct Row {
+        const char* text;
+        uint16_t net;
+        bool netKnown;
+        const char* words;
+    };
+    const Row rows[] = {
+        {"network 5020 11 7495 7499\n", 5020, true, "11 digits beginning with 7495 or 7499"},
+        {"network 5020 - 7\n", 5020, true, "digits beginning with 7"},
+        {"network 5020 8\n", 5020, true, "8 digits"},
+        {"network 100 10 32\nnetwork 100 9 32\nnetwork 100 11 1 2 3\n", 100, true,
+         "9 or 10 digits beginning with 32; or 11 digits beginning with 1, 2 or 3"},
+        {"phone_default 7 [1-9]\nphone_default 8 [1-9]\nphone_default 9 [1-9]\nphone_default 12 [1-9]\n", 5020, true,
+         "7 to 9 or 12 digits beginning with [1-9]"},
+        {"phone_default 7 [1-9]\nnetwork 5020 11 7495\n", 5021, true, "7 digits beginning with [1-9]"},
+        {"phone_default 7 [1-9]\nnetwork 5020 11 7495\n", 5020, false, "7 digits beginning with [1-9]"},
+        {"network 5020 11 7495\n", 5021, true, ""},
+        {"", 5020, true, ""},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.text);
+        load(r.text);
+        std::string words;
+        cfg->describePhoneRules(r.net, r.netKnown, words);
+        EXPECT_EQ(words, r.words);
     }
 }
 

@@ -37,6 +37,7 @@ struct Read {
     Options options;                 // its pointers into argv are cleared
     std::string config;              // options.config
     std::vector<std::string> files;  // options.files
+    std::string output;              // options.output, "" for none
     std::string out;
     std::string err;
 };
@@ -61,8 +62,10 @@ Read readArgs(const Args& args) {
     r.out = testing::internal::GetCapturedStdout();
     r.config = r.options.config;
     for (int i = 0; i < r.options.nFiles; ++i) r.files.emplace_back(r.options.files[i]);
+    if (r.options.output != nullptr) r.output = r.options.output;
     r.options.config = nullptr;  // they pointed into argv, which is gone
     r.options.files = nullptr;
+    r.options.output = nullptr;
     return r;
 }
 
@@ -84,6 +87,10 @@ struct Want {
     bool quiet = false;
     bool checkConfig = false;
     FileList files = {};
+    ListMode listMode = ListMode::none;
+    const char* output = nullptr;
+    bool forceHeadGiven = false;
+    std::size_t forceHead = 0;
 };
 
 struct RunRow {
@@ -118,9 +125,29 @@ const RunRow runRows[] = {
     {{"-cs"}, {.config = "s", .configGiven = true}},  // "s" is the file, not -s
     {{"-c", "-q"}, {.config = "-q", .configGiven = true}},
     {{"--config", "--quiet"}, {.config = "--quiet", .configGiven = true}},
+    // The list tools' modes and their options.
+    {{"--verify", "a"}, {.files = {"a"}, .listMode = ListMode::verify}},
+    {{"--verify"}, {.listMode = ListMode::verify}},  // standard input
+    {{"--verify", "--verify", "a"}, {.files = {"a"}, .listMode = ListMode::verify}},
+    {{"--apply", "a", "b", "c"}, {.files = {"a", "b", "c"}, .listMode = ListMode::apply}},
+    {{"--apply", "a", "-", "-o", "n"}, {.files = {"a", "-"}, .listMode = ListMode::apply, .output = "n"}},
+    {{"--apply", "-on", "a", "b"}, {.files = {"a", "b"}, .listMode = ListMode::apply, .output = "n"}},
+    {{"--diff", "a", "b", "--output=d"}, {.files = {"a", "b"}, .listMode = ListMode::diff, .output = "d"}},
+    {{"--diff", "--force-head", "2", "a", "b"},
+     {.files = {"a", "b"}, .listMode = ListMode::diff, .forceHeadGiven = true, .forceHead = 2}},
+    {{"--diff", "--force-head=0", "a", "b"}, {.files = {"a", "b"}, .listMode = ListMode::diff, .forceHeadGiven = true}},
+    {{"--diff", "-f", "json", "-s", "a", "b"},
+     {.format = ReportFormat::json, .summary = true, .files = {"a", "b"}, .listMode = ListMode::diff}},
+    {{"--veri", "a"}, {.files = {"a"}, .listMode = ListMode::verify}},
+    {{"--ap", "a", "b"}, {.files = {"a", "b"}, .listMode = ListMode::apply}},
+    {{"--forc=1", "--d", "a", "b"}, {.files = {"a", "b"}, .listMode = ListMode::diff, .forceHeadGiven = true, .forceHead = 1}},
+    // Abbreviations of --format that --force-head shares keep naming --format.
+    {{"--f", "gnu"}, {.format = ReportFormat::gnu}},
+    {{"--fo=gnu"}, {.format = ReportFormat::gnu}},
+    {{"--for", "json"}, {.format = ReportFormat::json}},
     // Unique abbreviations of long options.
     {{"--summ"}, {.summary = true}},
-    {{"--s"}, {.summary = true}},
+    {{"--s"}, {.summary = true}},  // still --summary, beside --segment
     {{"--check"}, {.checkConfig = true}},
     {{"--conf=a.cfg"}, {.config = "a.cfg", .configGiven = true}},
     {{"--co", "a.cfg"}, {.config = "a.cfg", .configGiven = true}},
@@ -155,6 +182,10 @@ TEST(CommandLine, OptionsAndOperands) {
         EXPECT_EQ(r.options.quiet, row.want.quiet);
         EXPECT_EQ(r.options.checkConfig, row.want.checkConfig);
         EXPECT_EQ(r.files, strings(row.want.files));
+        EXPECT_EQ(r.options.listMode, row.want.listMode);
+        EXPECT_EQ(r.output, row.want.output != nullptr ? row.want.output : "");
+        EXPECT_EQ(r.options.forceHeadGiven, row.want.forceHeadGiven);
+        EXPECT_EQ(r.options.forceHead, row.want.forceHead);
     }
 }
 
@@ -217,9 +248,83 @@ const ErrorRow errorRows[] = {
     {{"seg.ndl", "--check-config"}, "orvek: --check-config takes no FILE"},
     {{"--check-config", "-"}, "orvek: --check-config takes no FILE"},
     {{"--check-config", "--", "x"}, "orvek: --check-config takes no FILE"},
+    {{"--segment=node:2:240/1"},
+     "orvek: unknown segment 'node:2:240/1' (zone:Z, region:Z:R, net:Z:N or hub:Z:N/H, numbers 1 to 32767)"},
+    {{"--segment", "net:2:0"},
+     "orvek: unknown segment 'net:2:0' (zone:Z, region:Z:R, net:Z:N or hub:Z:N/H, numbers 1 to 32767)"},
+    {{"--zone=0"}, "orvek: unknown zone '0' (a number from 1 to 32767)"},
+    {{"--zone=two"}, "orvek: unknown zone 'two' (a number from 1 to 32767)"},
+    {{"--zone=3", "--segment=net:2:240"}, "orvek: --segment 'net:2:240' is not in zone 3 of --zone"},
+    {{"--segment=net:2:240", "--zone=3"}, "orvek: --zone 3 is not the zone of --segment"},
+    {{"--ignore=3"}, "orvek: --ignore: '3' is not a list of codes of the segment checks, 102 to 110 or 112"},
+    {{"--ignore=104,"}, "orvek: --ignore: '104,' is not a list of codes of the segment checks, 102 to 110 or 112"},
+    {{"--ignore=104;110"}, "orvek: --ignore: '104;110' is not a list of codes of the segment checks, 102 to 110 or 112"},
+    {{"--ignore="}, "orvek: --ignore: '' is not a list of codes of the segment checks, 102 to 110 or 112"},
+    {{"--ignore=111"}, "orvek: --ignore: '111' is not a list of codes of the segment checks, 102 to 110 or 112"},
     // The first fault ends the reading, before --help is seen.
     {{"-x", "--help"}, "orvek: unknown option '-x'"},
+    // The list tools: a mode refuses what makes no sense with it.
+    {{"--verify", "--apply", "a", "b"}, "orvek: only one of --verify, --apply and --diff"},
+    {{"--diff", "--verify", "a", "b"}, "orvek: only one of --verify, --apply and --diff"},
+    {{"-o", "x", "a"}, "orvek: -o goes with --apply or --diff"},
+    {{"--force-head", "2", "a"}, "orvek: --force-head goes with --diff"},
+    {{"--apply", "--force-head", "2", "a", "b"}, "orvek: --force-head goes with --diff"},
+    {{"--verify", "-o", "x", "a"}, "orvek: --verify takes no -o: it writes no file"},
+    {{"--apply", "a"}, "orvek: --apply needs OLD and at least one DIFF"},
+    {{"--apply"}, "orvek: --apply needs OLD and at least one DIFF"},
+    {{"--diff", "a"}, "orvek: --diff needs OLD and NEW"},
+    {{"--diff", "a", "b", "c"}, "orvek: --diff needs OLD and NEW"},
+    {{"--diff", "--force-head", "2x", "a", "b"}, "orvek: --force-head takes a number of lines, not '2x'"},
+    {{"--diff", "--force-head=", "a", "b"}, "orvek: --force-head takes a number of lines, not ''"},
+    {{"--diff", "--force-head=-1", "a", "b"}, "orvek: --force-head takes a number of lines, not '-1'"},
+    {{"--diff", "--force-head=99999999999999999999999", "a", "b"},
+     "orvek: --force-head takes a number of lines, not '99999999999999999999999'"},
+    {{"--verify", "-f", "echo", "a"}, "orvek: --verify reports in the gnu or json format, not echo"},
+    {{"--apply", "-c", "Orvek.cfg", "a", "b"}, "orvek: --apply takes no -c: it reads no configuration"},
+    {{"--diff", "-q", "a", "b"}, "orvek: --diff takes no -q: it writes no banner and no trace lines"},
+    {{"--verify", "--check-config"}, "orvek: --verify takes no --check-config"},
+    {{"--apply", "-", "-"}, "orvek: --apply reads standard input (-) for one operand only"},
+    {{"--diff", "-", "-"}, "orvek: --diff reads standard input (-) for one operand only"},
+    {{"--output"}, "orvek: option '--output' needs an argument"},
+    {{"--apply=x"}, "orvek: option '--apply' takes no argument"},
+    {{"--ver=1"}, "orvek: option '--ver' takes no argument"},  // still --version
 };
+
+// --segment, --zone and --ignore: what each run's segments are declared as,
+// and the codes dropped.
+TEST(CommandLine, SegmentZoneAndIgnore) {
+    struct Row {
+        ArgList args;
+        const char* segment;  // the declaration's name, "" for none
+        bool zoneGiven;
+        std::vector<int> ignored;
+    };
+    const Row rows[] = {
+        {{"--segment=net:2:240"}, "net 2:240", true, {}},
+        {{"--segment", "hub:2:240/100", "a.ndl"}, "hub 2:240/100", true, {}},
+        {{"--seg=region:2:24"}, "region 2:24", true, {}},
+        {{"--zone=2"}, "zone 2", true, {}},
+        {{"--zone=2", "--segment=net:2:240"}, "net 2:240", true, {}},
+        {{"--segment=net:2:240", "--zone", "2"}, "net 2:240", true, {}},
+        {{"--ignore=104"}, "", false, {104}},
+        {{"--ignore=102,110,112", "--ignore=104"}, "", false, {102, 104, 110, 112}},
+    };
+    for (const Row& r : rows) {
+        const Args args = strings(r.args);
+        SCOPED_TRACE(shown(args));
+        Read read = readArgs(args);
+        ASSERT_EQ(read.result, CommandLine::run) << read.err;
+        const SegmentDeclaration& d = read.options.segment;
+        EXPECT_EQ(d.zoneGiven, r.zoneGiven);
+        if (r.zoneGiven) {
+            EXPECT_EQ(d.name(), r.segment);
+        }
+        std::vector<int> ignored;
+        for (int code = 0; code < reportCodeCount; ++code)
+            if (read.options.ignore[static_cast<std::size_t>(code)]) ignored.push_back(code);
+        EXPECT_EQ(ignored, r.ignored);
+    }
+}
 
 TEST(CommandLine, UsageErrors) {
     for (const ErrorRow& row : errorRows) {
@@ -284,6 +389,34 @@ bool readHelpOption(const std::string& line, HelpOption& o) {
     return !o.name.empty();
 }
 
+// What an option of the help needs beside it to make a call that runs: a
+// value, and for the list tools their mode and operands.
+struct HelpContext {
+    const char* name;
+    const char* value;
+    ArgList around;
+};
+const HelpContext helpContexts[] = {
+    {"segment", "net:2:240", {}},
+    {"zone", "2", {}},
+    {"ignore", "104", {}},
+    {"apply", nullptr, {"a", "b"}},
+    {"diff", nullptr, {"a", "b"}},
+    {"output", "n", {"--apply", "a", "b"}},
+    {"force-head", "2", {"--diff", "a", "b"}},
+};
+
+Args helpCall(const std::string& option, const HelpOption& o) {
+    Args args = {option};
+    const HelpContext* context = nullptr;
+    for (const HelpContext& c : helpContexts)
+        if (o.name == c.name) context = &c;
+    if (o.argument) args.push_back(context != nullptr && context->value != nullptr ? context->value : "gnu");
+    if (context != nullptr)
+        for (const std::string& a : strings(context->around)) args.push_back(a);
+    return args;
+}
+
 // The help is where a user (and the shell completion) learns the options:
 // each option it names must be one the parser takes, with an argument where
 // the help shows one, and the footer says where the configurations and the
@@ -300,19 +433,15 @@ TEST(CommandLine, EveryOptionTheHelpNamesIsTaken) {
         if (!readHelpOption(line, o)) continue;
         ++seen;
         SCOPED_TRACE(line);
-        Args longForm = {"--" + o.name};
-        if (o.argument) longForm.push_back("gnu");  // a value -f takes; -c takes any
-        Read r = readArgs(longForm);
+        Read r = readArgs(helpCall("--" + o.name, o));  // "gnu": a value -f takes; -c takes any
         EXPECT_NE(r.result, CommandLine::usage) << r.err;
         if (!o.letter.empty()) {
-            Args shortForm = {"-" + o.letter};
-            if (o.argument) shortForm.push_back("gnu");
-            Read s = readArgs(shortForm);
+            Read s = readArgs(helpCall("-" + o.letter, o));
             EXPECT_EQ(s.result, r.result) << s.err;
             EXPECT_EQ(s.out, r.out);
         }
     }
-    EXPECT_EQ(seen, 7) << help;  // every option of the parser
+    EXPECT_EQ(seen, 15) << help;  // every option of the parser
     EXPECT_NE(help.find("\nShipped configurations: /"), std::string::npos) << help;
     EXPECT_NE(help.find("\nReport bugs to: "), std::string::npos) << help;
 }

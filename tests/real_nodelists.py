@@ -27,8 +27,9 @@ build's ORVEK_NODELIST_DIR); without them this test is skipped.
    configuration, examples/<net>/Orvek.cfg: the list, copied under its own
    name into an empty folder, is checked with `orvek -f gnu -c` that file,
    and standard output must equal the golden file byte for byte, standard
-   error must be empty, and the status must be 1 when there are reports and
-   0 when there are none.
+   error must be empty, and the status must be 1 when an error is among the
+   reports and 0 when there are only warnings (the shipped configurations
+   make 104 one) or none.
 
 The reports in a golden file have been read one by one; regenerate one only
 after reading its new reports the same way (--actual-dir DIR writes what each
@@ -291,7 +292,7 @@ def check_network_golden(binary, source, tmp, data_dir, golden_dir, name, net, t
     config = os.path.join(source, "examples", net, "Orvek.cfg")
     proc = subprocess.run([binary, "-f", "gnu", "-c", config, name], cwd=work, capture_output=True, timeout=timeout)
     problems = []
-    want_status = 1 if want else 0
+    want_status = 1 if re.search(rb"^[^\n]*:\d+: error \d+: ", want, re.M) else 0
     if proc.returncode != want_status:
         problems.append(f"exit status {proc.returncode}, expected {want_status}")
     if proc.stderr:

@@ -29,6 +29,6 @@ TEST(Report, CodeHasAtLeastTwoDigits) {
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.code);
-        EXPECT_EQ(stdoutOf([&] { toLog(r.code, r.reason); }), r.line);
+        EXPECT_EQ(stdoutOf([&] { report({r.code, r.reason}); }), r.line);
     }
 }

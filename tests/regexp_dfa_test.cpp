@@ -290,28 +290,40 @@ INSTANTIATE_TEST_SUITE_P(Settings, YesNo, testing::ValuesIn(kSettings),
 
 class YesNoMany : public RecordingTest {};
 
-// Thousands of programs, as a configuration's network rules are, each asked
-// while all are alive: the automata together stay within the total cap, the
-// programs that first come past it answer all the same (the backtracker
-// does), and everything is given back with the records.
-TEST_F(YesNoMany, AutomataStayWithinTheTotalCap) {
+// Thousands of programs, as a configuration's rules are, each asked while
+// all are alive. (a|b)*a(a|b)(a|b)(a|b)(a|b) needs a state for each of the
+// last five letters' spellings, more than a reserve holds, so the automata
+// outgrow their reserves until the total cap is spent. What they hold
+// beyond their reserves stays within the cap; every program's questions are
+// answered by its automaton all the same, those that come past the cap
+// flushing within their reserves; and everything is given back with the
+// records.
+TEST_F(YesNoMany, ProgramsPastTheTotalCapWorkWithinTheirReserves) {
     regsetdfa(0);
-    const std::size_t heldBefore = regdfacounts().held;
-    const char* texts[] = {"1209555", "15591", "", "2121", "9"};
+    const RegDfaCounts before = regdfacounts();
+    std::mt19937 rng(20250308);
     std::vector<std::unique_ptr<Question>> questions;
-    int pastCap = 0;  // programs made since one went without an automaton
+    int pastCap = 0;  // programs made since the cap was spent
     for (int n = 0; n < 100000 && pastCap < 100; n++) {
-        std::string pattern = std::string("^((1") + std::to_string(n) + ")|(2" + std::to_string(n % 97) + "[0-9]+))";
+        std::string number = std::to_string(n);
+        std::string pattern = number + "(a|b)*a(a|b)(a|b)(a|b)(a|b)";
         questions.push_back(std::make_unique<Question>(pattern));
         ASSERT_NE(questions.back()->r, nullptr);
         long answered = regdfacounts().answers;
-        for (const char* text : texts) ASSERT_TRUE(sameAsBacktracker(*questions.back(), pattern, text));
-        if (pastCap > 0 || regdfacounts().answers == answered) pastCap++;
-        ASSERT_LE(regdfacounts().held, DFA_TOTAL_LIMIT);
+        for (int t = 0; t < 6; t++) {
+            std::string text = number;
+            for (int i = 0; i < 24; i++) text += "ab"[rng() % 2];
+            ASSERT_TRUE(sameAsBacktracker(*questions.back(), pattern, text));
+        }
+        ASSERT_EQ(regdfacounts().answers, answered + 6) << "/" << pattern << "/ went to the backtracker";
+        ASSERT_LE(regdfacounts().over, DFA_TOTAL_LIMIT);
+        if (pastCap > 0 || regdfacounts().over + DFA_RESERVE_FLOOR > DFA_TOTAL_LIMIT) pastCap++;
     }
     EXPECT_EQ(pastCap, 100) << "the cap was never reached";
+    EXPECT_GT(regdfacounts().flushes, 0) << "no automaton had to work within its reserve";
     questions.clear();
-    EXPECT_EQ(regdfacounts().held, heldBefore);
+    EXPECT_EQ(regdfacounts().held, before.held);
+    EXPECT_EQ(regdfacounts().over, before.over);
 }
 
 // ---- Records that are not as compiled -------------------------------------------

@@ -9,11 +9,16 @@ read back by a real JSON parser.
    closed, and a closed pipe where SIGPIPE is ignored. Where SIGPIPE keeps its
    default, a closed pipe ends the run quietly through the signal, as for
    every filter.
-2. The json format on every real nodelist (when present): every line parses
-   with Python's json module, the report objects have their six members, the
-   summary comes last and counts what came before it, and the entry of each
+2. The json format on every real nodelist (when present), with the example
+   configuration and with each shipped network configuration: every line
+   parses with Python's json module, and Python's splitlines() finds no
+   line end inside one (U+0080 to U+009F, U+2028 and U+2029 are escaped);
+   the report objects have their eight members, the summary comes last and
+   counts what came before it, file by file and in all; the entry of each
    report is its line of the input, byte for byte (each character U+0000 to
-   U+00FF standing for one byte).
+   U+00FF standing for one byte); and the reason of every report that
+   judged a value shows that value, as a model of the rule written here
+   shows it (as it is where it is printable, else quoted and escaped).
 
 Usage: run_faults.py --binary B --source ROOT [--nodelists DIR]
 """
@@ -110,44 +115,108 @@ def text_lines(data):
     return data.split(b"\n")
 
 
+def printable_at(data, i):
+    """The length of the printable character at data[i]: printable ASCII, or
+    a valid UTF-8 sequence of a character that is no control (C0, DEL, C1)
+    and no line or paragraph separator; 0 for a byte that is escaped."""
+    for n in (1, 2, 3, 4):
+        try:
+            ch = data[i:i + n].decode("utf-8")
+        except UnicodeDecodeError:
+            continue
+        if len(ch) != 1:
+            return 0
+        cp = ord(ch)
+        if cp < 0x20 or 0x7F <= cp <= 0x9F or cp in (0x2028, 0x2029):
+            return 0
+        return n
+    return 0
+
+
+def shown(value):
+    """A value as a readable reason shows it: as it is, or in quotes with
+    \\t, \\n, \\", \\\\ and \\xHH where it is empty or holds a blank, a
+    quote, a backslash or a byte that is not printable."""
+    data = value.encode("latin-1")
+    parts, quote, i = [], not data, 0
+    while i < len(data):
+        n = printable_at(data, i)
+        if n == 0:
+            quote = True
+            c = data[i]
+            parts.append("\\t" if c == 9 else "\\n" if c == 10 else "\\x%02X" % c)
+            i += 1
+            continue
+        ch = data[i:i + n].decode("utf-8")
+        quote = quote or ch in ' "\\'
+        parts.append("\\" + ch if ch in '"\\' else ch)
+        i += n
+    return '"' + "".join(parts) + '"' if quote else "".join(parts)
+
+
+def shows(reason, value):
+    """Whether the reason shows the value; an empty one it may call empty."""
+    return shown(value) in reason or (value == "" and "empty" in reason)
+
+
+def check_json_run(name, proc, path, problems):
+    if proc.returncode not in (0, 1):
+        problems.append(f"{name}: status {proc.returncode}, stderr {proc.stderr!r}")
+        return 0
+    text = proc.stdout.decode("utf-8")
+    lines = text.split("\n")
+    if lines[-1] != "":
+        problems.append(f"{name}: the output does not end with a newline")
+        return 0
+    if len(text.splitlines()) != len(lines) - 1:
+        problems.append(f"{name}: splitlines() finds {len(text.splitlines())} lines in {len(lines) - 1}")
+    objects = [json.loads(line) for line in lines[:-1]]
+    *reports, summary = objects
+    with open(path, "rb") as f:
+        source_lines = text_lines(f.read())
+    codes = {}
+    members = {"file", "line", "address", "code", "severity", "reason", "value", "entry"}
+    for r in reports:
+        if set(r) != members:
+            problems.append(f"{name}: a report object with the members {sorted(r)}")
+            return len(objects)
+        codes[str(r["code"])] = codes.get(str(r["code"]), 0) + 1
+        if r["value"] is not None and not shows(r["reason"], r["value"]):
+            problems.append(f"{name}:{r['line']}: the reason {r['reason']!r} does not show the value {r['value']!r}")
+        if r["code"] in (102, 103, 104, 105, 106, 107, 108, 110) and r["value"] is None:
+            problems.append(f"{name}:{r['line']}: a report {r['code']} without the value it judged: {r}")
+        if r["address"] is None:
+            continue  # a report of the configuration, or of the segment as a whole
+        line = source_lines[r["line"] - 1]
+        if len(line) <= 199 and r["entry"].encode("latin-1") != line:
+            problems.append(f"{name}:{r['line']}: the entry {r['entry']!r} is not the line {line!r}")
+            return len(objects)
+    s = summary.get("summary")
+    errors = sum(1 for r in reports if r["severity"] == "error")
+    if (s is None or s["reports"] != len(reports) or s["codes"] != codes or s["status"] != proc.returncode
+            or s["errors"] != errors or s["warnings"] != len(reports) - errors
+            or [f["codes"] for f in s["segments"]] != [codes] or s["segments"][0]["errors"] != errors):
+        problems.append(f"{name}: the summary {summary} does not count the {len(reports)} reports")
+    return len(objects)
+
+
 def check_json(binary, source, nodelists, work):
     problems = []
     if nodelists is None or not os.path.isdir(nodelists):
         print("json: the real nodelists are absent; only the fault checks ran")
         return problems
     examples = os.path.join(source, "examples")
+    configs = [os.path.join(examples, "Orvek.cfg")] + [os.path.join(examples, n, "Orvek.cfg")
+                                                      for n in ("fidonet", "fsxnet", "tqwnet")]
     for name in sorted(os.listdir(nodelists)):
         path = os.path.abspath(os.path.join(nodelists, name))
         if name.endswith(".md") or not os.path.isfile(path):
             continue
-        proc = run(binary, ["-f", "json", "-c", os.path.join(examples, "Orvek.cfg"), path], work)
-        if proc.returncode not in (0, 1):
-            problems.append(f"{name}: status {proc.returncode}, stderr {proc.stderr!r}")
-            continue
-        lines = proc.stdout.decode("utf-8").split("\n")
-        if lines[-1] != "":
-            problems.append(f"{name}: the output does not end with a newline")
-            continue
-        objects = [json.loads(line) for line in lines[:-1]]
-        *reports, summary = objects
-        with open(path, "rb") as f:
-            source_lines = text_lines(f.read())
-        codes = {}
-        for r in reports:
-            if set(r) != {"file", "line", "address", "code", "reason", "entry"}:
-                problems.append(f"{name}: a report object with the members {sorted(r)}")
-                break
-            codes[str(r["code"])] = codes.get(str(r["code"]), 0) + 1
-            if r["address"] is None:
-                continue  # a report of the configuration
-            line = source_lines[r["line"] - 1]
-            if len(line) <= 199 and r["entry"].encode("latin-1") != line:
-                problems.append(f"{name}:{r['line']}: the entry {r['entry']!r} is not the line {line!r}")
-                break
-        s = summary.get("summary")
-        if s is None or s["reports"] != len(reports) or s["codes"] != codes or s["status"] != proc.returncode:
-            problems.append(f"{name}: the summary {summary} does not count the {len(reports)} reports")
-        print(f"json: {name}: {len(objects)} objects parsed")
+        for config in configs:
+            proc = run(binary, ["-f", "json", "-c", config, path], work)
+            shown_name = f"{name} with {os.path.relpath(config, examples)}"
+            count = check_json_run(shown_name, proc, path, problems)
+            print(f"json: {shown_name}: {count} objects parsed")
     return problems
 
 

@@ -8,12 +8,19 @@
 2. Each one holds the same FTS-5001 block, from its line "; ==== FTS-5001
    block" to its line "; ==== end of the FTS-5001 block", so that a fix of
    the flags or of the rules of redundancy reaches every network.
+3. The check of 1 says the same whatever the machine does meanwhile: it is
+   run 40 times at once for each configuration, which loads the machine as
+   a busy CI runner is loaded, and every run must end as the first did (the
+   warnings about slow patterns count work, they time nothing).
 """
 import argparse
+import concurrent.futures
 import os
 import subprocess
 import sys
 import tempfile
+
+PARALLEL_RUNS = 40
 
 BEGIN = "; ==== FTS-5001 block"
 END = "; ==== end of the FTS-5001 block"
@@ -52,6 +59,17 @@ def main():
                 problems.append("no single FTS-5001 block")
             print(("FAIL " if problems else "ok   ") + net + ("" if not problems else ": " + "; ".join(problems)))
             failed += bool(problems)
+        checks = [[os.path.abspath(args.binary), "--check-config", "-c", os.path.join(examples, net, "Orvek.cfg")]
+                  for net in nets for _ in range(PARALLEL_RUNS)]
+        with concurrent.futures.ThreadPoolExecutor(max_workers=PARALLEL_RUNS) as pool:
+            runs = list(pool.map(lambda a: subprocess.run(a, cwd=empty, capture_output=True, timeout=120), checks))
+        loaded = [r for r in runs if r.returncode != 0 or r.stdout or r.stderr]
+        if loaded:
+            print(f"FAIL {len(loaded)} of {len(runs)} parallel runs of --check-config were not clean: "
+                  + (loaded[0].stdout + loaded[0].stderr).decode("latin-1")[:500])
+            failed += 1
+        else:
+            print(f"ok   {len(runs)} parallel runs of --check-config")
     first = nets[0] if nets else None
     for net in nets[1:]:
         if blocks[net] is not None and blocks[first] is not None and blocks[net] != blocks[first]:

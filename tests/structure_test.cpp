@@ -35,10 +35,17 @@ EntryFacts factsOf(const std::string& token) {
     return e;
 }
 
-// The reports of each entry of `segment`, in order.
-std::vector<std::string> check(const std::string& segment) {
+// The reports of each entry of `segment`, in order, the segment declared
+// as `declared` ("net:2:5020"; "zone 2" for a zone alone; empty: not).
+std::vector<std::string> check(const std::string& segment, const std::string& declared = "") {
     ListStructure s;
-    s.reset();
+    SegmentDeclaration d;
+    if (declared.rfind("zone ", 0) == 0) {
+        d.zoneGiven = SegmentDeclaration::readZone(declared.c_str() + 5, d.zone);
+    } else if (!declared.empty()) {
+        EXPECT_TRUE(SegmentDeclaration::read(declared.c_str(), d)) << declared;
+    }
+    s.reset(d);
     std::vector<std::string> reports;
     std::istringstream entries(segment);
     std::string token;
@@ -51,17 +58,18 @@ std::vector<std::string> check(const std::string& segment) {
 struct Row {
     const char* segment;
     std::vector<std::string> reports;  // one for each entry
+    const char* declared = "";
 };
 
 void checkRows(const std::vector<Row>& rows) {
     for (const Row& r : rows) {
-        SCOPED_TRACE(r.segment);
-        EXPECT_EQ(check(r.segment), r.reports);
+        SCOPED_TRACE(std::string(r.segment) + " declared " + r.declared);
+        EXPECT_EQ(check(r.segment, r.declared), r.reports);
     }
 }
 
-std::string e107(const char* reason) { return std::string("***Error 107 -- ") + reason + "\n"; }
-std::string e108(const char* reason) { return std::string("***Error 108 -- ") + reason + "\n"; }
+std::string e107(const std::string& reason) { return "***Error 107 -- " + reason + "\n"; }
+std::string e108(const std::string& reason) { return "***Error 108 -- " + reason + "\n"; }
 
 TEST(Structure, Duplicates) {
     checkRows({
@@ -159,6 +167,79 @@ TEST(Structure, NoCascade) {
         {"Z2 R24 ?5020 R24 H5020", {"", "", "", "", ""}},
         {"Z2 R24 ? H5020 P5 .5", {"", "", "", "", "", e107("node ?:5020/5")}},
     });
+}
+
+// A declared segment: its first data line must be its own, a later line at
+// its level or above is misplaced (and then acts as what it says), and no
+// entry of a declared zone stands outside it.
+TEST(Structure, DeclaredSegments) {
+    const std::string net = "the segment of net 2:5020";
+    checkRows({
+        {"H5020 .1 B100 .101", {"", "", "", ""}, "net:2:5020"},
+        {"H5020 H5021 .1", {"", e108("Host 5021 in the segment of net 2:5020"), ""}, "net:2:5020"},
+        {"H5020 .1 H5020", {"", "", e108("Host 5020 in the segment of net 2:5020")}, "net:2:5020"},
+        // A Zone line in a net's segment: one report, on its line.
+        {"H5020 .1 Z2 .2", {"", "", e108("Zone 2 in the segment of net 2:5020"), ""}, "net:2:5020"},
+        {"H5020 R24", {"", e108("Region 24 in the segment of net 2:5020")}, "net:2:5020"},
+        // The wrong first line; a refused number of the right kind has its own report.
+        {".1 H5020", {e108(net + " begins with node 1, not with Host 5020"), e108("Host 5020 in " + net)},
+         "net:2:5020"},
+        {"H5021 .1", {e108(net + " begins with Host 5021, not with Host 5020"), ""}, "net:2:5020"},
+        {"Hx .1", {"", ""}, "net:2:5020"},
+        // Its members are known to be the declared net's: duplicates as in any net.
+        {"H5020 .1 .1", {"", "", e107("node 2:5020/1")}, "net:2:5020"},
+        // A hub's segment: a second Hub, and a Host, are misplaced.
+        {"B100 .101 B200", {"", "", e108("Hub 200 in the segment of hub 2:5020/100")}, "hub:2:5020/100"},
+        {"B100 H5020", {"", e108("Host 5020 in the segment of hub 2:5020/100")}, "hub:2:5020/100"},
+        {"B100 .101 .101", {"", "", e107("node 2:5020/101")}, "hub:2:5020/100"},
+        // A region's and a zone's segment.
+        {"R24 H5020 .1 R25", {"", "", "", e108("Region 25 in the segment of region 2:24")}, "region:2:24"},
+        {"R24 P5", {"", e108("Pvt under Region 2:24, outside any net")}, "region:2:24"},
+        {"Z2 R24 H5020 Z3", {"", "", "", e108("Zone 3 in the segment of zone 2")}, "zone:2"},
+        // A zone alone: a segment that begins below it stands in it, and
+        // only a Zone line of another zone is misplaced.
+        {"H5020 .1 Z2", {"", "", ""}, "zone 2"},
+        {"H5020 .1 Z3", {"", "", e108("Zone 3 in a segment of zone 2")}, "zone 2"},
+        {"H5020 .1 .1", {"", "", e107("node 2:5020/1")}, "zone 2"},
+    });
+}
+
+TEST(Structure, DeclarationsAreRead) {
+    struct DeclRow {
+        const char* text;
+        bool ok;
+        const char* name;
+    };
+    const DeclRow rows[] = {
+        {"zone:2", true, "zone 2"},
+        {"region:2:24", true, "region 2:24"},
+        {"net:2:240", true, "net 2:240"},
+        {"hub:2:240/100", true, "hub 2:240/100"},
+        {"net:32767:32767", true, "net 32767:32767"},
+        {"net:2:32768", false, ""},
+        {"net:0:240", false, ""},
+        {"net:2:0", false, ""},
+        {"net:2", false, ""},
+        {"net:2:240/1", false, ""},
+        {"hub:2:240", false, ""},
+        {"zone:2:1", false, ""},
+        {"node:2:240/1", false, ""},
+        {"Net:2:240", false, ""},
+        {"net:2:0240", true, "net 2:240"},
+        {"net:2:0000240", false, ""},
+        {"net::240", false, ""},
+        {"", false, ""},
+    };
+    for (const DeclRow& r : rows) {
+        SCOPED_TRACE(r.text);
+        SegmentDeclaration d;
+        EXPECT_EQ(SegmentDeclaration::read(r.text, d), r.ok);
+        if (r.ok) {
+            EXPECT_EQ(d.name(), r.name);
+        } else {
+            EXPECT_EQ(d.level, SegmentDeclaration::Level::none);
+        }
+    }
 }
 
 TEST(Structure, ResetStartsAFreshSegment) {

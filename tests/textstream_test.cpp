@@ -98,29 +98,38 @@ TEST(TextStream, OnlyRegularFilesOpenAsConfiguration) {
     ASSERT_EQ(mkfifo((dir / "pipe.cfg").c_str(), 0600), 0);
     struct Row {
         std::string name;
-        bool opens;
+        Refused why;
     };
     const Row rows[] = {
-        {(dir / "a.cfg").string(), true},
-        {"no/such/file/here.cfg", false},
-        {".", false},          // a directory
-        {"", false},
-        {"/dev/null", false},  // a device, read as an empty file otherwise
-        {(dir / "pipe.cfg").string(), false},
+        {(dir / "a.cfg").string(), Refused::no},
+        {"no/such/file/here.cfg", Refused::cannotOpen},
+        {".", Refused::notRegular},          // a directory
+        {"", Refused::cannotOpen},
+        {"/dev/null", Refused::notRegular},  // a device, read as an empty file otherwise
+        {(dir / "pipe.cfg").string(), Refused::notRegular},
+        // Regular by their mode, but their size is not what they read:
+        // pagemap says 0 and reads 256 GiB.
+        {"/proc/self/pagemap", Refused::kernelFile},
+        {"/proc/self/status", Refused::kernelFile},
+        {"/sys/kernel/mm/transparent_hugepage/enabled", Refused::kernelFile},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
         FileId id{};
         int error = 0;
-        std::unique_ptr<TextReader> in = TextReader::openRegular(r.name.c_str(), 4096, id, error);
-        EXPECT_EQ(in != nullptr, r.opens);
-        EXPECT_EQ(error != 0, !r.opens);
+        Refused why{};
+        std::unique_ptr<TextReader> in = TextReader::openRegular(r.name.c_str(), 4096, id, error, why);
+        if (r.why == Refused::kernelFile && why == Refused::cannotOpen) continue;  // not on this system
+        EXPECT_EQ(why, r.why);
+        EXPECT_EQ(in != nullptr, r.why == Refused::no);
+        EXPECT_EQ(error != 0, r.why != Refused::no);
     }
     // One file has one identity, whatever name reaches it.
     FileId a{}, b{};
     int error = 0;
-    auto first = TextReader::openRegular((dir / "a.cfg").c_str(), 4096, a, error);
-    auto second = TextReader::openRegular((dir / "." / "a.cfg").c_str(), 4096, b, error);
+    Refused why{};
+    auto first = TextReader::openRegular((dir / "a.cfg").c_str(), 4096, a, error, why);
+    auto second = TextReader::openRegular((dir / "." / "a.cfg").c_str(), 4096, b, error, why);
     ASSERT_NE(first, nullptr);
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(a, b);
@@ -137,6 +146,74 @@ TEST(TextStream, AFailedReadIsNotAnEnd) {
 
     EXPECT_EQ(TextReader::openInput("no/such/file", error), nullptr);
     EXPECT_EQ(error, ENOENT);
+}
+
+// What a Ctrl-Z leaves unread, by the rule written out here: everything
+// after the first Ctrl-Z of the bytes (a carriage return before it only
+// hands it on), padding (Ctrl-Z, NUL, blank, tab, CR, LF) aside; a line
+// counts once, the rest of the Ctrl-Z's own line as one.
+TextReader::Rest restModel(const std::string& input) {
+    TextReader::Rest rest;
+    std::size_t z = input.find('\x1a');
+    if (z == std::string::npos) return rest;
+    bool own = true, counted = false;
+    for (std::size_t i = z + 1; i < input.size(); ++i) {
+        char c = input[i];
+        if (c == '\n') {
+            own = false;
+            counted = false;
+        } else if (std::string(" \t\r\x1a", 4).find(c) == std::string::npos && c != '\0') {
+            ++rest.bytes;
+            rest.beyondOwnLine = rest.beyondOwnLine || !own;
+            if (!counted) ++rest.lines;
+            counted = true;
+        }
+    }
+    return rest;
+}
+
+TEST(TextStream, WhatACtrlZLeavesUnread) {
+    const std::size_t block = TextReader::blockSize;
+    const std::string rows[] = {
+        "a\nb\n",                                 // no Ctrl-Z
+        "a\n\x1a",                                // the usual end
+        "a\r\n\x1a\r\n",                          // padded with a line end
+        std::string("a\n\x1a\x1a\x1a\0\0 \t\n", 11),  // padded as a transfer pads
+        "a\n\x1a" "b\nc\n",                       // two lines lost, the first on the Ctrl-Z's line
+        "a\n\x1a\nb\nc\n\nd",                     // three lines lost after it
+        "ab\x1a" "cd",                            // bytes after a Ctrl-Z inside the last line
+        "ab\r\x1a" "cd\n\n",                      // after a carriage return
+        std::string(block - 2, 'x') + "\n\x1a" + std::string(3 * block, 'y') + "\nz\n",  // across blocks
+    };
+    for (const std::string& input : rows) {
+        SCOPED_TRACE(input.size() < 40 ? input : "across blocks");
+        std::FILE* f = std::tmpfile();
+        std::fwrite(input.data(), 1, input.size(), f);
+        std::rewind(f);
+        TextReader in(f, true);
+        char buf[200];
+        while (in.readLine(buf, sizeof buf) >= 0) {
+        }
+        bool stopped = input.find('\x1a') != std::string::npos;
+        EXPECT_EQ(in.endedAtCtrlZ(), stopped);
+        TextReader::Rest want = restModel(input);
+        TextReader::Rest got = in.countRest();
+        EXPECT_EQ(got.lines, want.lines);
+        EXPECT_EQ(got.bytes, want.bytes);
+        EXPECT_EQ(got.beyondOwnLine, want.beyondOwnLine);
+        EXPECT_EQ(in.readLine(buf, sizeof buf), -1);  // the input stays ended
+        EXPECT_EQ(in.countRest().bytes, 0u);          // and is counted once
+        EXPECT_EQ(in.readError(), 0);
+    }
+    // Hand-counted, so that the model is held to the rule as well.
+    TextReader::Rest r = restModel("a\n\x1a" "b\nc\n");
+    EXPECT_EQ(r.lines, 2u);
+    EXPECT_EQ(r.bytes, 2u);
+    EXPECT_TRUE(r.beyondOwnLine);
+    r = restModel("ab\x1a" "cd");
+    EXPECT_EQ(r.lines, 1u);
+    EXPECT_EQ(r.bytes, 2u);
+    EXPECT_FALSE(r.beyondOwnLine);
 }
 
 }  // namespace

@@ -7,11 +7,14 @@
 // there, one case in applyOption and its lines in the help.
 #include "app/options.h"
 
+#include "app/list_modes.h"
+
 #include <getopt.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 // The build sets these (CMakeLists.txt); the fallbacks serve a build of the
 // units that never shows the help, such as the fuzz targets.
@@ -27,7 +30,11 @@
 
 namespace {
 
-const char usageLine[] = "Usage: orvek [OPTION]... [FILE]...\n";
+const char usageLine[] =
+    "Usage: orvek [OPTION]... [FILE]...\n"
+    "  or:  orvek --verify [OPTION]... [FILE]...\n"
+    "  or:  orvek --apply [OPTION]... OLD DIFF... [-o NEW]\n"
+    "  or:  orvek --diff [OPTION]... OLD NEW [-o DIFF]\n";
 
 const char helpText[] =
     "Check FidoNet nodelist segments: each FILE (standard input when there is\n"
@@ -43,8 +50,27 @@ const char helpText[] =
     "  -s, --summary        at the end, a summary on standard error: files, lines,\n"
     "                       entries, reports by code, PASS or FAIL\n"
     "  -q, --quiet          no banner and no trace lines\n"
+    "      --segment=KIND:ADDRESS\n"
+    "                       each FILE is that segment, KIND:ADDRESS one of\n"
+    "                       zone:Z, region:Z:R, net:Z:N or hub:Z:N/H: its\n"
+    "                       addresses are complete and its lines are held to\n"
+    "                       its level (one call for each FILE of its own)\n"
+    "      --zone=N         the zone of a segment that begins below zone level\n"
+    "      --ignore=CODE[,CODE]...\n"
+    "                       drop every report of these codes (102 to 110, 112)\n"
     "      --check-config   load the configuration only and report its problems,\n"
     "                       unknown statements and rules that can never match\n"
+    "\n"
+    "The list tools (the reports in the gnu format unless -f json is given):\n"
+    "      --verify         check the check value in the header of each FILE\n"
+    "      --apply          apply each NODEDIFF in turn to the list OLD; the new\n"
+    "                       list is written only when it verifies\n"
+    "      --diff           make the NODEDIFF that turns the list OLD into NEW\n"
+    "  -o, --output=FILE    with --apply or --diff: write FILE (replaced only when\n"
+    "                       complete), not standard output\n"
+    "      --force-head=K   with --diff: add the K lines after the header even\n"
+    "                       when they are unchanged\n"
+    "\n"
     "  -h, --help           this help, then exit\n"
     "  -V, --version        the version, then exit\n"
     "\n"
@@ -52,6 +78,9 @@ const char helpText[] =
     "has. With an option or a FILE the exit status is 0 when nothing was reported,\n"
     "1 when something was, and 2 when the check could not be done (a usage error,\n"
     "a file that cannot be read, a pattern that does not compile, a failed write).\n"
+    "With --verify: 0 when every list verifies, 1 when one does not, 2 when one\n"
+    "cannot be read; with --apply and --diff: 0 when written, 2 when not (their\n"
+    "reports go to standard error).\n"
     "\n"
     "Shipped configurations: " ORVEK_DATADIR " (FidoNet, fsxNet, tqwNet)\n"
     "Report bugs to: " ORVEK_BUG_ADDRESS "\n"
@@ -64,7 +93,9 @@ const char versionText[] =
     "This is free software: you are free to change and redistribute it.\n"
     "There is NO WARRANTY, to the extent permitted by law.\n";
 
-enum class OptionId { config, format, summary, quiet, checkConfig, help, version };
+enum class OptionId {
+    config, format, summary, quiet, segment, zone, ignore, checkConfig, verify, apply, diff, output, forceHead, help, version
+};
 
 struct OptionRow {
     const char* name;    // the long name, without "--"
@@ -78,9 +109,29 @@ constexpr OptionRow optionTable[] = {
     {"format", 'f', true, OptionId::format},
     {"summary", 's', false, OptionId::summary},
     {"quiet", 'q', false, OptionId::quiet},
+    {"segment", 0, true, OptionId::segment},
+    {"zone", 0, true, OptionId::zone},
+    {"ignore", 0, true, OptionId::ignore},
     {"check-config", 0, false, OptionId::checkConfig},
+    {"verify", 0, false, OptionId::verify},
+    {"apply", 0, false, OptionId::apply},
+    {"diff", 0, false, OptionId::diff},
+    {"output", 'o', true, OptionId::output},
+    {"force-head", 0, true, OptionId::forceHead},
     {"help", 'h', false, OptionId::help},
     {"version", 'V', false, OptionId::version},
+    // The abbreviations that named --format, --version and --summary alone
+    // before --force-head, --verify and --segment came: as names of their own they match
+    // exactly, and getopt_long prefers an exact match, so they keep their
+    // meaning. The help does not show them.
+    {"f", 0, true, OptionId::format},
+    {"fo", 0, true, OptionId::format},
+    {"for", 0, true, OptionId::format},
+    {"v", 0, false, OptionId::version},
+    {"ve", 0, false, OptionId::version},
+    {"ver", 0, false, OptionId::version},
+    // And --summary's before --segment.
+    {"s", 0, false, OptionId::summary},
 };
 constexpr int optionCount = static_cast<int>(sizeof optionTable / sizeof optionTable[0]);
 
@@ -182,6 +233,60 @@ bool readFormat(const char* name, ReportFormat& format) {
     return true;
 }
 
+// "--ignore=102,104": codes of the segment checks, joined by commas.
+bool readIgnore(const char* list, Options& o) {
+    const char* p = list;
+    for (;;) {
+        int code = 0;
+        const char* start = p;
+        for (; *p >= '0' && *p <= '9' && p - start < 4; ++p) code = code * 10 + (*p - '0');
+        if (p == start || (*p != ',' && *p != '\0') || !segmentCode(code)) {
+            std::fprintf(stderr, "orvek: --ignore: '%s' is not a list of codes of the segment checks, %s\n", list,
+                         segmentCodesText);
+            return false;
+        }
+        o.ignore[static_cast<std::size_t>(code)] = true;
+        if (*p == '\0') return true;
+        ++p;
+    }
+}
+
+// --segment and --zone together: they must name one zone.
+bool readSegment(const char* text, Options& o) {
+    SegmentDeclaration d;
+    if (!SegmentDeclaration::read(text, d)) {
+        std::fprintf(stderr, "orvek: unknown segment '%s' (zone:Z, region:Z:R, net:Z:N or hub:Z:N/H, numbers 1 to %u)\n",
+                     text, unsigned{maxListNumber});
+        return false;
+    }
+    if (o.segment.zoneGiven && o.segment.zone != d.zone) {
+        std::fprintf(stderr, "orvek: --segment '%s' is not in zone %u of --zone\n", text, unsigned{o.segment.zone});
+        return false;
+    }
+    o.segment = d;
+    return true;
+}
+
+bool readZone(const char* text, Options& o) {
+    uint16_t zone = 0;
+    if (!SegmentDeclaration::readZone(text, zone)) {
+        std::fprintf(stderr, "orvek: unknown zone '%s' (a number from 1 to %u)\n", text, unsigned{maxListNumber});
+        return false;
+    }
+    if (o.segment.zoneGiven && o.segment.zone != zone) {
+        std::fprintf(stderr, "orvek: --zone %s is not the zone of --segment\n", text);
+        return false;
+    }
+    o.segment.zoneGiven = true;
+    o.segment.zone = zone;
+    return true;
+}
+
+void chooseListMode(Options& o, ListMode mode) {
+    if (o.listMode != mode) ++o.listModes;
+    o.listMode = mode;
+}
+
 // Applies one option; CommandLine::run means "read on".
 CommandLine applyOption(OptionId id, const char* argument, Options& o) {
     switch (id) {
@@ -194,10 +299,31 @@ CommandLine applyOption(OptionId id, const char* argument, Options& o) {
             std::fprintf(stderr, "orvek: unknown format '%s' (echo, gnu or json)\n", argument);
             return usageError();
         }
+        o.formatGiven = true;
         break;
     case OptionId::summary: o.summary = true; break;
     case OptionId::quiet: o.quiet = true; break;
+    case OptionId::segment:
+        if (!readSegment(argument, o)) return usageError();
+        break;
+    case OptionId::zone:
+        if (!readZone(argument, o)) return usageError();
+        break;
+    case OptionId::ignore:
+        if (!readIgnore(argument, o)) return usageError();
+        break;
     case OptionId::checkConfig: o.checkConfig = true; break;
+    case OptionId::verify: chooseListMode(o, ListMode::verify); break;
+    case OptionId::apply: chooseListMode(o, ListMode::apply); break;
+    case OptionId::diff: chooseListMode(o, ListMode::diff); break;
+    case OptionId::output: o.output = argument; break;
+    case OptionId::forceHead:
+        o.forceHeadGiven = true;
+        if (!readLineCount(argument, o.forceHead)) {
+            std::fprintf(stderr, "orvek: --force-head takes a number of lines, not '%s'\n", argument);
+            return usageError();
+        }
+        break;
     case OptionId::help: return answer(usageLine, helpText);
     case OptionId::version: return answer(versionText, nullptr);
     }
@@ -232,6 +358,11 @@ CommandLine readCommandLine(int argc, char** argv, Options& o) {
     o.nFiles = argc - optind;
     if (o.checkConfig && o.nFiles > 0) {
         std::fputs("orvek: --check-config takes no FILE\n", stderr);
+        return usageError();
+    }
+    std::string problem = listOptionsProblem(o);
+    if (!problem.empty()) {
+        std::fprintf(stderr, "orvek: %s\n", problem.c_str());
         return usageError();
     }
     return CommandLine::run;

@@ -6,7 +6,15 @@
 #ifndef ORVEK_OPTIONS_H
 #define ORVEK_OPTIONS_H
 
+#include <bitset>
+#include <cstddef>
+
+#include "check/declaration.h"
+#include "orvek_limits.h"
 #include "report/report.h"
+
+/// The list tools, each a mode of its own (see app/list_modes.h).
+enum class ListMode { none, verify, apply, diff };
 
 struct Options {
     bool compatible = true;          // no argument at all
@@ -16,8 +24,16 @@ struct Options {
     bool summary = false;            // -s
     bool quiet = false;              // -q: no banner, no trace lines
     bool checkConfig = false;        // --check-config
+    SegmentDeclaration segment;      // --segment and --zone: what each FILE is
+    std::bitset<reportCodeCount> ignore;  // --ignore: codes dropped everywhere
     char** files = nullptr;          // the FILE operands; "-" is standard input
     int nFiles = 0;                  // none: standard input
+    bool formatGiven = false;        // -f
+    ListMode listMode = ListMode::none;  // --verify, --apply or --diff
+    int listModes = 0;               // how many of them were given
+    const char* output = nullptr;    // -o: the file the list tools write
+    bool forceHeadGiven = false;     // --force-head
+    std::size_t forceHead = 0;
 };
 
 /// What reading the command line decided.

@@ -13,18 +13,23 @@
 
 #include "Config.h"
 #include "Orvek.h"
+#include "app/list_modes.h"
 #include "app/options.h"
+#include "built.h"
 #include "check/segment.h"
 #include "check/today_segment.h"
 #include "regexp.h"
 #include "report/output.h"
+#include "report/policy.h"
 #include "report/report.h"
 #include "textstream.h"
 
 namespace {
 
-constexpr char banner[] = "Orvek v.00.00alpha\n";
-constexpr char stdinName[] = "(standard input)";
+constexpr char bannerText[] = "Orvek v.00.00alpha\n";
+// Standard input in the messages on standard error; the reports name it
+// standardInputName ("-").
+constexpr char stdinMessageName[] = "(standard input)";
 
 // How an error of the pattern engine ends the run. The compatible call ends
 // with status 1 and the bare message; a call with options ends with status 2,
@@ -44,47 +49,67 @@ void collectPatternError(char* s) { toPatternError(s); }
 struct Run {
     const Config* config;
     LineRules& rules;
+    const SegmentDeclaration& declared;
     RunTotals totals{};
     bool incomplete = false;  // a file could not be read: status 2
 };
 
 void cannotRead(Run& run, const char* name, int error) {
     output::flush();  // the message follows what was written before it
-    std::fprintf(stderr, "orvek: %s: %s\n", name, std::strerror(error));
+    std::fprintf(stderr, "orvek: %s: %s\n", name == standardInputName ? stdinMessageName : name,
+                 std::strerror(error));
     run.incomplete = true;
 }
 
+// The file's counts join the run's; without memory for its line of the
+// summary, the totals still count it.
+void addFile(Run& run, FileTotals& file, bool unread) {
+    file.status = unread ? 2 : file.errors > 0 ? 1 : 0;
+    ++run.totals.files;
+    run.totals.lines += file.lines;
+    run.totals.entries += file.entries;
+    built([&] { run.totals.perFile.push_back(std::move(file)); });
+}
+
 void checkInput(Run& run, TextReader& in, const char* name) {
-    checkSegment(run.rules, in, name, run.totals);
+    FileTotals file;
+    built([&] { file.name = name; });
+    reportFileBegin();
+    checkSegment(run.rules, in, name, run.declared, file);
+    reportFileEnd(file);
     if (in.readError() != 0) cannotRead(run, name, in.readError());
+    addFile(run, file, in.readError() != 0);
 }
 
 void checkFile(Run& run, const char* name) {
     if (std::strcmp(name, "-") == 0) {
         TextReader in(stdin, false);
-        checkInput(run, in, stdinName);
+        checkInput(run, in, standardInputName);
         return;
     }
     int error = 0;
     std::unique_ptr<TextReader> in = TextReader::openInput(name, error);
     if (in == nullptr) {
         cannotRead(run, name, error);
+        FileTotals file;
+        built([&] { file.name = name; });
+        addFile(run, file, true);
         return;
     }
     checkInput(run, *in, name);
 }
 
 // The status of a call with options: 2 when the check could not be done in
-// full, 1 when anything was reported, 0 otherwise.
+// full, 1 when an error was reported, 0 otherwise (warnings alone pass).
 int statusOf(const Run& run) {
     if (run.incomplete || run.config == nullptr || run.config->mainFileMissing() || reportCount(ERR_CFG_OPEN) > 0)
         return 2;
-    return reportTotal() > 0 ? 1 : 0;
+    return errorTotal() > 0 ? 1 : 0;
 }
 
 int checkConfigOnly(const Config* config) {
     output::flush();
-    if (config == nullptr || config->mainFileMissing()) return 2;
+    if (config == nullptr) return 2;
     return reportTotal() + warningTotal() + patternErrorTotal() > 0 ? 1 : 0;
 }
 
@@ -94,10 +119,10 @@ int checkFiles(const Options& options, const Config* config) {
     CompatibleLines compatible;
     TodaysLines todays(config);
     bool today = config != nullptr && config->profile() == Profile::fts5000;
-    Run run{config, today ? static_cast<LineRules&>(todays) : compatible};
+    Run run{config, today ? static_cast<LineRules&>(todays) : compatible, options.segment};
     if (options.nFiles == 0) {
         TextReader in(stdin, false);
-        checkInput(run, in, stdinName);
+        checkInput(run, in, options.compatible ? stdinMessageName : standardInputName);
     }
     for (int i = 0; i < options.nFiles; ++i) checkFile(run, options.files[i]);
 
@@ -107,6 +132,23 @@ int checkFiles(const Options& options, const Config* config) {
     if (options.summary) writeSummary(run.totals);
     return run.totals.status;
 }
+
+// A run with options whose main configuration cannot be read checks
+// nothing: one line says why, and the status is 2.
+bool mainConfigRead(const Config* config, const char* name) {
+    if (config == nullptr || !config->mainFileMissing()) return true;
+    output::flush();
+    std::fprintf(stderr, "orvek: %s: %s\n", shownFileName(name).c_str(), config->mainFileCause().c_str());
+    return false;
+}
+
+// The report unit asks the run's policy while the run lasts, and never after.
+struct PolicyInUse {
+    explicit PolicyInUse(const ReportPolicy* policy) { reportSetPolicy(policy); }
+    ~PolicyInUse() { reportSetPolicy(nullptr); }
+    PolicyInUse(const PolicyInUse&) = delete;
+    PolicyInUse& operator=(const PolicyInUse&) = delete;
+};
 
 }  // namespace
 
@@ -119,23 +161,38 @@ void regerr(char* s) {
 
 int orvekMain(int argc, char** argv) {
     Options options;
-    switch (readCommandLine(argc, argv, options)) {
+    CommandLine line = readCommandLine(argc, argv, options);
+    // From here on no allocation of a located run fails quietly: memory that
+    // runs out ends it (allocation.h). The compatible call keeps the
+    // fallbacks it has always had.
+    if (!options.compatible) std::set_new_handler(output::outOfMemory);
+    switch (line) {
     case CommandLine::run: break;
     case CommandLine::done: return 0;
     case CommandLine::usage:
     case CommandLine::failed: return 2;
     }
+    if (options.listMode != ListMode::none) return runListMode(options);
     ReportFormat format = options.checkConfig ? ReportFormat::gnu : options.format;
     engineErrors.status = options.compatible ? 1 : 2;
     engineErrors.located = format != ReportFormat::echo;
     set_regerror_func(options.checkConfig ? collectPatternError : regerr);
-    if (format == ReportFormat::echo && !options.quiet) std::fputs(banner, stderr);
+    if (format == ReportFormat::echo && !options.quiet) std::fputs(bannerText, stderr);
+    // The one object of the run's severities and suppressions: the
+    // configuration fills it, then the command line.
+    ReportPolicy policy;
+    PolicyInUse inUse(&policy);
     reportSetup(format, !options.quiet);
     ConfigOptions load;
     load.besideIncluder = options.configGiven;
     load.locate = format != ReportFormat::echo;
     load.check = options.checkConfig;
+    load.withOptions = !options.compatible;
+    load.policy = &policy;
     cfg = new (std::nothrow) Config(options.config, load);
+    if (!options.compatible && !mainConfigRead(cfg, options.config)) return 2;
+    for (int code = 0; code < reportCodeCount; ++code)
+        if (options.ignore[static_cast<std::size_t>(code)]) policy.ignore(code);
     if (options.checkConfig) return checkConfigOnly(cfg);
     return checkFiles(options, cfg);
 }

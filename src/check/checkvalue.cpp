@@ -5,18 +5,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "list/crc16.h"
 #include "report/report.h"
 #include "check/today.h"
 
-uint16_t CheckValue::crc16(uint16_t value, const char* bytes, std::size_t n) {
-    unsigned c = value;
-    for (std::size_t i = 0; i < n; ++i) {
-        c ^= static_cast<unsigned>(static_cast<unsigned char>(bytes[i])) << 8;
-        for (int bit = 0; bit < 8; ++bit) c = (c & 0x8000u) != 0 ? (c << 1) ^ 0x1021u : c << 1;
-        c &= 0xFFFFu;
-    }
-    return static_cast<uint16_t>(c);
-}
+uint16_t CheckValue::crc16(uint16_t value, const char* bytes, std::size_t n) { return ::crc16::update(value, bytes, n); }
 
 void CheckValue::reset() { *this = CheckValue{}; }
 
@@ -32,15 +25,17 @@ void CheckValue::add(const char* piece, std::size_t n) {
     lineOpen = !ends;
 }
 
-// The header's first piece says whether it is a comment (after a byte-order
-// mark, which the list may carry before it); its end is kept in `tail`.
+// The header's first piece says whether it is a header, a comment of the
+// ";A" kind every list and segment compiler writes it as (after a
+// byte-order mark, which the list may carry before it); its end is kept in
+// `tail`.
 void CheckValue::addToHeader(const char* piece, std::size_t n) {
     if (!any) {
         any = true;
         std::size_t skip = 0;
         if (n >= today::byteOrderMarkLength && std::memcmp(piece, today::byteOrderMark, today::byteOrderMarkLength) == 0)
             skip = today::byteOrderMarkLength;
-        comment = skip < n && piece[skip] == ';';
+        comment = skip + 1 < n && piece[skip] == ';' && piece[skip + 1] == 'A';
     }
     bool ends = piece[n - 1] == '\n';
     std::size_t len = ends ? n - 1 : n;
@@ -72,13 +67,11 @@ bool CheckValue::headerValue(unsigned& value) const {
 }
 
 bool CheckValue::report() const {
-    if (!any || !comment) {
-        toLog(ERR_HEADER, "no header");
-        return true;
-    }
+    if (!any || !comment) return false;  // a segment without a header, as a hub's or a node's own
     unsigned value = 0;
     if (!headerValue(value)) {
-        toLog(ERR_HEADER, "no check value in the header");
+        ::report({.code = ERR_HEADER, .echo = "no check value in the header",
+                  .readable = "no check value in the header: it must end in \":\" and five digits"});
         return true;
     }
     // The last line counts with its line end even when the list lacks it.
@@ -86,6 +79,11 @@ bool CheckValue::report() const {
     if (value == computed) return false;
     char reason[48];
     std::snprintf(reason, sizeof reason, "check value %05u, computed %05u", value, static_cast<unsigned>(computed));
-    toLog(ERR_HEADER, reason);
+    char given[8] = "";
+    if (reasonsReadable()) std::snprintf(given, sizeof given, "%05u", value);
+    ::report({.code = ERR_HEADER, .echo = reason,
+              .readable = "check value %v in the header, %1 computed from the lines below it: they were "
+                          "changed after the header was made",
+              .value = given, .args = {reason + std::strlen(reason) - 5}});
     return true;
 }

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The check value of a segment's header: the first line is a comment that
-// ends in ":" and five decimal digits, the CRC-16 (XMODEM/CCITT polynomial
+// The check value of a segment's header: the first line is a ";A" comment
+// that ends in ":" and five decimal digits, the CRC-16 (XMODEM/CCITT polynomial
 // 0x1021, initial value 0) of everything from the first byte of the second
 // line up to the Ctrl-Z that ends the list, as the list is published: every
 // line ending in CR LF. So a list cut short, or edited after it was made,
@@ -30,12 +30,15 @@ public:
     /// The next piece of the segment as read (at most one line, with its
     /// newline if it has one).
     void add(const char* piece, std::size_t n);
-    /// After the last piece: reports through toLog, once, a missing or
-    /// malformed header or a check value that differs from the list's (109).
-    /// True when it reported; the reason then says which.
+    /// After the last piece: reports, once, a header (a first line that is
+    /// a ";A" comment) without a check value, or a check value that differs
+    /// from the list's (109). A segment without a header is not reported: a
+    /// hub's or a node's own segment has none, or begins with another
+    /// comment. True when it reported.
     bool report() const;
 
-    /// The CRC-16 of `n` bytes continuing from `crc`.
+    /// The CRC-16 of `n` bytes continuing from `crc` (the list tools' own,
+    /// list/crc16.h, so that the two agree).
     static uint16_t crc16(uint16_t crc, const char* bytes, std::size_t n);
 
 private:
@@ -44,7 +47,7 @@ private:
 
     bool any = false;         // a piece was read
     bool inHeader = true;     // the pieces so far belong to the first line
-    bool comment = false;     // the first line begins with ";"
+    bool comment = false;     // the first line begins with ";A": it is the header
     bool lineOpen = false;    // the last piece after the header did not end its line
     uint16_t crc = 0;
     char tail[headerTailSize] = {};  // the end of the first line, without its newline

@@ -29,6 +29,8 @@ EntryFacts::Kind kindOf(const char* keyword);
 boolean legalFlag(const Config* config, const char* flag);
 /// "-Unpublished-", or a list's own spelling of it ("unpublished" statement).
 bool unpublished(const Config* config, const char* phone);
+/// The same, as the spelling that matched (a text that outlives the line), or null.
+const char* unpublishedSpelling(const Config* config, const char* phone);
 
 /// Stores a published phone without its "-".
 void storePhone(ndlStr& e, const char* field);
@@ -38,6 +40,23 @@ void storePhone(ndlStr& e, const char* field);
 /// and a stored stand-in value would hide the fault. So is a rate outside the
 /// list of legal rates, where the configuration has one.
 void checkSpeed(const Config* config, ndlStr& e, const char* field);
+
+/// The net whose rules an entry is held to, as its reasons name it.
+struct NetName {
+    uint16_t zone = 0, net = 0;
+    bool zoneKnown = false;
+    bool netKnown = true;
+};
+
+/// 106 for the published phone `field` that the rules of `net` refuse; the
+/// reason says what those rules accept.
+void reportIllegalPhone(const Config* config, const char* field, const NetName& net);
+/// 103 for the flag `name` (with its "U" where it is a user flag); the
+/// reason names a spelling in another letter case that is legal.
+void reportIllegalFlag(const Config* config, const char* name);
+/// 105 for a Pvt entry whose net does not allow it; `prefix` is the
+/// keyword as the list wrote it.
+void reportIllegalPvt(const char* prefix, const NetName& net);
 
 /// The record's flag list while its flags are checked: each accepted flag
 /// with a blank before it and one blank at the end (" F1 F2 "), and where

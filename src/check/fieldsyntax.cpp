@@ -57,6 +57,12 @@ bool name(const char* s) { return *s != '\0' && std::strchr(s, ' ') == nullptr; 
 
 bool flag(const char* s) { return allOf(s, FLAGCHAR); }
 
+std::size_t flagRun(const char* s) {
+    std::size_t n = 0;
+    while (s[n] != '\0' && (classes.of[static_cast<unsigned char>(s[n])] & FLAGCHAR) != 0) ++n;
+    return n;
+}
+
 bool phone(const char* s) { return allOf(s, PHONECHAR) || std::strcmp(s, "-Unpublished-") == 0; }
 
 }  // namespace fieldsyntax

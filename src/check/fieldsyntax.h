@@ -8,6 +8,8 @@
 #ifndef ORVEK_FIELDSYNTAX_H
 #define ORVEK_FIELDSYNTAX_H
 
+#include <cstddef>
+
 namespace fieldsyntax {
 
 /// "^(Zone|Region|Host|Hub|Hold|Down|Pvt)?$": empty, or one of the seven keywords.
@@ -20,6 +22,9 @@ bool name(const char* s);
 bool flag(const char* s);
 /// "^((-|[0-9])+|(-Unpublished-))$": digits and "-" in any mix, or "-Unpublished-".
 bool phone(const char* s);
+/// The length of the run of flag characters that begins `s`: where a flag
+/// that fails its test has its first wrong character.
+std::size_t flagRun(const char* s);
 
 }  // namespace fieldsyntax
 

@@ -13,9 +13,20 @@ void echo(const char* line, std::size_t len) {
     output::write(line, len);
 }
 
+// A declared zone is the zone's own net as well, as after its Zone line.
+void startPlace(const SegmentDeclaration& declared) {
+    ndlStr::currZone = declared.zoneGiven ? declared.zone : initialZone;
+    ndlStr::currNet = declared.netGiven()                             ? declared.number
+                      : declared.level == SegmentDeclaration::Level::zone ? declared.zone
+                                                                          : initialNet;
+}
+
 }  // namespace
 
-void CompatibleLines::startSegment() { zoneKnown = netKnown = false; }
+void CompatibleLines::startSegment(const SegmentDeclaration& declared) {
+    zoneKnown = declared.zoneGiven;
+    netKnown = declared.level != SegmentDeclaration::Level::none;
+}
 
 // The record's Number is 0 after the number step of a Zone, Region or Host
 // line passed (and noNodeNumber after one that failed).
@@ -38,11 +49,11 @@ EntryAddress CompatibleLines::address(const ndlStr& record) const {
 // A line's number is shared by its pieces. The check of the segment as a
 // whole reports after its last line, at the place of the header (line 1), or
 // of the file as a whole when it has no line at all.
-void checkSegment(LineRules& rules, TextReader& in, const char* name, RunTotals& totals) {
+void checkSegment(LineRules& rules, TextReader& in, const char* name, const SegmentDeclaration& declared,
+                  FileTotals& file) {
     ndlStr record{};
-    ndlStr::currZone = initialZone;
-    ndlStr::currNet = initialNet;
-    rules.startSegment();
+    startPlace(declared);
+    rules.startSegment(declared);
     bool echoing = reportFormat() == ReportFormat::echo;
     char buff[lineBufferSize];
     unsigned long line = 1;
@@ -54,7 +65,7 @@ void checkSegment(LineRules& rules, TextReader& in, const char* name, RunTotals&
         if (echoing) echo(buff, n);
         char* text = rules.entryText(buff, n, !inLine, line == 1 && !inLine);
         if (text != nullptr) {
-            if (text[0] != ';') ++totals.entries;
+            if (text[0] != ';') ++file.entries;
             reportEntryBegin();
             rules.checkEntry(record, text, n - static_cast<std::size_t>(text - buff));
             reportEntryEnd(rules.address(record));
@@ -63,11 +74,16 @@ void checkSegment(LineRules& rules, TextReader& in, const char* name, RunTotals&
         if (!inLine) ++line;
     }
     bool anyLine = line > 1 || inLine;
-    totals.lines += line - 1 + (inLine ? 1 : 0);
-    ++totals.files;
+    file.lines = line - 1 + (inLine ? 1 : 0);
+    InputEnd end;
+    if (in.endedAtCtrlZ()) {
+        end.ctrlZ = true;
+        end.line = line;
+        if (rules.checksRest()) end.rest = in.countRest();
+    }
     if (in.readError() == 0) {
         reportPlace(name, anyLine ? 1 : 0, nullptr, 0);
-        rules.endSegment();
+        rules.endSegment(end);
     }
     reportPlace(nullptr, 0, nullptr, 0);
 }

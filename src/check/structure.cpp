@@ -30,21 +30,49 @@ std::string describe(const EntryFacts& e) {
     return text;
 }
 
-void report(int code, const std::string& reason) { toLog(code, reason.c_str()); }
+// A misplaced entry: the reason reads the same in every format; the value
+// is the entry as described.
+void misplaced(const std::string& reason, const std::string& entry) {
+    report({.code = ERR_HIERARCHY, .echo = reason.c_str(), .value = entry.c_str()});
+}
+
+// A number used before: "node 2:5020/2", with the line where it was first.
+void duplicate(const std::string& what, const std::string& address, unsigned long firstLine) {
+    report({.code = ERR_DUPLICATE, .echo = what.c_str(), .readable = "%1 is listed twice: first on line %2",
+            .value = address.c_str(), .args = {what.c_str(), firstLine}});
+}
 
 }  // namespace
 
-void ListStructure::reset() {
+void ListStructure::reset(const SegmentDeclaration& d) {
     // The sets give their memory back: one segment's numbers are no weight
     // on the next one.
-    std::unordered_set<uint64_t>().swap(nets);
-    std::unordered_set<uint64_t>().swap(nodes);
-    zones.reset();
+    std::unordered_map<uint64_t, unsigned long>().swap(nets);
+    std::unordered_map<uint64_t, unsigned long>().swap(nodes);
+    std::unordered_map<uint16_t, unsigned long>().swap(zones);
     started = false;
     first = EntryFacts{};
     zoneLineSeen = false;
     nextId = firstFreshId;
     forgetContext();
+    declared = d;
+    if (!d.zoneGiven) return;
+    // What the declaration gives is known, as after its own lines; the line
+    // of its level, when it comes first, then opens it as any such line.
+    using L = SegmentDeclaration::Level;
+    zoneLineSeen = true;  // no entry of a declared zone stands outside it
+    zoneKnown = true;
+    zone = d.zone;
+    zoneId = d.zone;
+    if (d.level == L::zone) {
+        net = d.zone;
+        netKnown = true;
+        under = Under::zone;
+    } else if (d.netGiven()) {
+        net = d.number;
+        netKnown = true;
+        under = d.level == L::region ? Under::region : Under::net;
+    }
 }
 
 // Nothing is known of where the next entries stand: the start of a segment,
@@ -57,11 +85,16 @@ void ListStructure::forgetContext() {
     netKnown = false;
 }
 
-bool ListStructure::isNew(std::unordered_set<uint64_t>& set, uint64_t key) {
+template <class Key>
+bool ListStructure::isNew(std::unordered_map<Key, unsigned long>& seen, Key key, unsigned long& firstLine) {
     bool inserted = true;
     // Without memory for the key the entry is taken as new: no report that
     // could be false.
-    built([&] { inserted = set.insert(key).second; });
+    built([&] {
+        auto [at, added] = seen.try_emplace(key, reportPlaceLine());
+        inserted = added;
+        firstLine = at->second;
+    });
     return inserted;
 }
 
@@ -74,14 +107,86 @@ std::string ListStructure::address(bool withNode, uint16_t node) const {
     return text;
 }
 
+namespace {
+
+// The level of a line, 0 for a zone, 3 for a hub; a node below them all.
+int levelOf(Kind k) {
+    switch (k) {
+    case Kind::zone: return 0;
+    case Kind::region: return 1;
+    case Kind::host: return 2;
+    case Kind::hub: return 3;
+    default: return 4;
+    }
+}
+
+int levelOf(SegmentDeclaration::Level l) {
+    using L = SegmentDeclaration::Level;
+    switch (l) {
+    case L::zone: return 0;
+    case L::region: return 1;
+    case L::net: return 2;
+    case L::hub: return 3;
+    case L::none: break;
+    }
+    return -1;
+}
+
+// The line that opens a declared segment: "Host 240" for net 2:240.
+std::string openingLine(const SegmentDeclaration& d) {
+    using L = SegmentDeclaration::Level;
+    switch (d.level) {
+    case L::zone: return "Zone " + std::to_string(d.zone);
+    case L::region: return "Region " + std::to_string(d.number);
+    case L::net: return "Host " + std::to_string(d.number);
+    case L::hub: return "Hub " + std::to_string(d.hub);
+    case L::none: break;
+    }
+    return "";
+}
+
+}  // namespace
+
+// A line at the declared level or above it: only the declared segment's
+// own first line may be one.
+bool ListStructure::aboveDeclared(const EntryFacts& e) const {
+    if (e.kind == Kind::unknown) return false;
+    if (declared.level == SegmentDeclaration::Level::none)  // a zone alone: only another zone is foreign
+        return e.kind == Kind::zone && e.numberValid && e.number != declared.zone;
+    return levelOf(e.kind) <= levelOf(declared.level);
+}
+
+// The declared segment's first line and the lines above its level; true
+// when the entry was reported.
+bool ListStructure::checkDeclared(const EntryFacts& e) {
+    if (!declared.zoneGiven || e.kind == Kind::unknown) return false;
+    std::string segment = declared.name();
+    if (first.kind == Kind::unknown && declared.level != SegmentDeclaration::Level::none) {
+        first = e;  // the first line whose kind is known opens the segment
+        std::string opening = openingLine(declared);
+        // A refused number has its own report; the kind is what counts then.
+        if (describe(e) == opening || (!e.numberValid && levelOf(e.kind) == levelOf(declared.level))) return false;
+        misplaced("the segment of " + segment + " begins with " + describe(e) + ", not with " + opening, describe(e));
+        return true;
+    }
+    if (!aboveDeclared(e)) return false;
+    misplaced(describe(e) + (declared.level == SegmentDeclaration::Level::none ? " in a segment of " : " in the segment of ") +
+                  segment,
+              describe(e));
+    return true;
+}
+
 void ListStructure::check(const EntryFacts& e) {
     if (!started) {
         started = true;
-        first = e;
+        first = declared.level != SegmentDeclaration::Level::none ? EntryFacts{} : e;
     }
     // Each branch builds texts only for a report, and a report that cannot
     // be built is not made.
     built([&] {
+        // A misplaced line is reported once: as misplaced, not as a
+        // duplicate as well.
+        misplacedLine = checkDeclared(e);
         switch (e.kind) {
         case Kind::zone: checkZoneLine(e); break;
         case Kind::region: checkNetLine(e, "region"); break;
@@ -103,7 +208,7 @@ void ListStructure::checkFirstZone() {
     if (zoneLineSeen) return;
     zoneLineSeen = true;
     if (first.kind == Kind::zone) return;
-    report(ERR_HIERARCHY, describe(first) + " and the entries after it stand outside any zone");
+    misplaced(describe(first) + " and the entries after it stand outside any zone", describe(first));
 }
 
 void ListStructure::checkZoneLine(const EntryFacts& e) {
@@ -118,12 +223,12 @@ void ListStructure::checkZoneLine(const EntryFacts& e) {
     zone = net = e.number;
     zoneKnown = netKnown = true;
     under = Under::zone;
-    if (zones[e.number]) {
-        report(ERR_DUPLICATE, "zone " + std::to_string(e.number));
+    unsigned long firstLine = 0;
+    if (!isNew(zones, e.number, firstLine)) {
+        if (!misplacedLine) duplicate("zone " + std::to_string(e.number), std::to_string(e.number), firstLine);
         zoneId = freshId();  // its nets are not compared with those of the first one
         return;
     }
-    zones[e.number] = true;
     zoneId = e.number;
 }
 
@@ -138,7 +243,9 @@ void ListStructure::checkNetLine(const EntryFacts& e, const char* word) {
     net = e.number;
     netKnown = true;
     under = e.kind == Kind::region ? Under::region : Under::net;
-    if (!isNew(nets, zoneId << listNumberBits | e.number)) report(ERR_DUPLICATE, std::string(word) + ' ' + address(false, 0));
+    unsigned long firstLine = 0;
+    if (!isNew(nets, zoneId << listNumberBits | e.number, firstLine))
+        if (!misplacedLine) duplicate(std::string(word) + ' ' + address(false, 0), address(false, 0), firstLine);
 }
 
 // A Hub, Pvt or other entry of a net: it must stand in a net where that is
@@ -148,11 +255,12 @@ void ListStructure::checkMember(const EntryFacts& e) {
     if ((e.kind == Kind::hub || e.kind == Kind::pvt) && (under == Under::zone || under == Under::region)) {
         std::string above = under == Under::zone ? "Zone " + std::string(zoneKnown ? std::to_string(zone) : "?")
                                                  : "Region " + address(false, 0);
-        report(ERR_HIERARCHY, std::string(kindName(e.kind)) + " under " + above + ", outside any net");
+        misplaced(std::string(kindName(e.kind)) + " under " + above + ", outside any net", describe(e));
     }
     // After a hub, misplaced or not, its members are taken as a net's, so that
     // one misplaced Hub line is one report.
     if (e.kind == Kind::hub && under != Under::unknown) under = Under::net;
-    if (e.numberValid && !isNew(nodes, netId << listNumberBits | e.number))
-        report(ERR_DUPLICATE, "node " + address(true, e.number));
+    unsigned long firstLine = 0;
+    if (e.numberValid && !isNew(nodes, netId << listNumberBits | e.number, firstLine))
+        if (!misplacedLine) duplicate("node " + address(true, e.number), address(true, e.number), firstLine);
 }

@@ -14,21 +14,27 @@
 //    zone numbers are unique in the segment. The zone's own number is not in
 //    its space of nets: the lists of fsxNet and tqwNet have a Region line of
 //    their zone's number.
+//  - A declared segment (declaration.h) is known from its start: its zone,
+//    and its net where it has one. Its first data line must be the line of
+//    its level and number (Host 240 for net 2:240), and a later line at
+//    that level or above (a second Host, a foreign Host, a Zone or Region
+//    line in a net's segment) is misplaced; each such line then acts as what
+//    it says. With a zone alone, a Zone line of another zone is misplaced.
 //  - No cascade: after a Zone, Region or Host line whose number was refused,
 //    after a duplicate one, or after a line whose keyword was refused, the
 //    entries that follow are checked in a net of their own, and no placement
 //    is reported until the next valid Zone, Region or Host line.
 //
-// Memory grows with the entries of the segment only: a set of the numbers
-// used, one key each, and a table of the zones.
+// Memory grows with the entries of the segment only: the numbers used, one
+// key and the line of its first use each.
 #ifndef ORVEK_STRUCTURE_H
 #define ORVEK_STRUCTURE_H
 
-#include <bitset>
 #include <cstdint>
 #include <string>
-#include <unordered_set>
+#include <unordered_map>
 
+#include "check/declaration.h"
 #include "orvek_limits.h"
 
 /// What the structure checks need to know of one entry.
@@ -49,10 +55,10 @@ struct EntryFacts {
 
 class ListStructure {
 public:
-    /// Forgets everything: a new segment begins.
-    void reset();
+    /// Forgets everything: a new segment begins, declared as `declared`.
+    void reset(const SegmentDeclaration& declared = SegmentDeclaration{});
     /// Checks where the entry stands and whether its number is new, reports
-    /// 108 and 107 through toLog, and records the entry.
+    /// 108 and 107, and records the entry.
     void check(const EntryFacts& entry);
 
 private:
@@ -63,11 +69,16 @@ private:
     void checkNetLine(const EntryFacts& e, const char* word);
     void checkMember(const EntryFacts& e);
     void checkFirstZone();
+    bool checkDeclared(const EntryFacts& e);
+    bool aboveDeclared(const EntryFacts& e) const;
     void forgetContext();
     uint64_t freshId() { return nextId++; }
-    bool isNew(std::unordered_set<uint64_t>& set, uint64_t key);
+    template <class Key>
+    bool isNew(std::unordered_map<Key, unsigned long>& seen, Key key, unsigned long& firstLine);
     std::string address(bool withNode, uint16_t node) const;
 
+    SegmentDeclaration declared;
+    bool misplacedLine = false;  // the line being checked was reported misplaced
     bool started = false;
     EntryFacts first;            // the segment's first entry
     bool zoneLineSeen = false;   // the part before the first Zone line has ended
@@ -83,9 +94,11 @@ private:
     uint16_t net = 0;
     uint64_t nextId = firstFreshId;
 
-    std::bitset<maxListNumber + 1> zones;             // zone numbers used
-    std::unordered_set<uint64_t> nets;     // zone id and net or region number
-    std::unordered_set<uint64_t> nodes;    // net id and node number
+    // The numbers used, each with the line of its first use (the place of
+    // the reports when it was met).
+    std::unordered_map<uint16_t, unsigned long> zones;  // zone numbers
+    std::unordered_map<uint64_t, unsigned long> nets;   // zone id and net or region number
+    std::unordered_map<uint64_t, unsigned long> nodes;  // net id and node number
 
     // Ids above every zone number, so that a zone seen a second time or not
     // at all never shares the nets of a zone seen the first time.

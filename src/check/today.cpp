@@ -91,6 +91,21 @@ Phone phoneForm(const char* field) {
     return Phone::dialled;
 }
 
+// The first fault found in the order of phoneForm's tests.
+PhoneFault phoneFault(const char* field, unsigned char& bad) {
+    std::size_t length = std::strlen(field);
+    if (length < 3 || length > 29) return PhoneFault::length;
+    if (std::strncmp(field, "000-", 4) == 0) return PhoneFault::address;
+    std::size_t n = std::strspn(field, "0123456789-");
+    if (field[n] != '\0') {
+        bad = static_cast<unsigned char>(field[n]);
+        return PhoneFault::character;
+    }
+    std::size_t groups = 0;
+    if (!digitGroups(field, valueCap, groups)) return PhoneFault::emptyGroup;
+    return PhoneFault::oneGroup;
+}
+
 bool standardBaud(int32_t speed) {
     static const int32_t rates[] = {300, 1200, 2400, 4800, 9600, 14400, 16800, 19200, 28800, 33600};
     for (int32_t r : rates)
@@ -98,14 +113,26 @@ bool standardBaud(int32_t speed) {
     return false;
 }
 
-bool sysopName(const char* field) { return printable(field) && std::strlen(field) <= 36; }
+const char* standardBaudRates() { return "300 1200 2400 4800 9600 14400 16800 19200 28800 33600"; }
 
-bool controlCharacters(const char* line, std::size_t n) {
+bool sysopName(const char* field) { return printable(field) && std::strlen(field) <= sysopNameMax; }
+
+const char* firstUnprintable(const char* field) {
+    for (const char* p = field; *p != '\0'; ++p) {
+        auto c = static_cast<unsigned char>(*p);
+        if (c <= ' ' || c >= 0x7F || c == ',') return p;
+    }
+    return nullptr;
+}
+
+bool controlCharacters(const char* line, std::size_t n) { return controlCharacter(line, n) != nullptr; }
+
+const char* controlCharacter(const char* line, std::size_t n) {
     for (std::size_t i = 0; i < n; ++i) {
         auto c = static_cast<unsigned char>(line[i]);
-        if ((c < ' ' && !(c == '\n' && i + 1 == n)) || c == 0x7F) return true;
+        if ((c < ' ' && !(c == '\n' && i + 1 == n)) || c == 0x7F) return line + i;
     }
-    return false;
+    return nullptr;
 }
 
 bool printable(const char* field) {

@@ -37,8 +37,22 @@ enum class Phone {
 /// code is 000; and no address begins with 0.
 Phone phoneForm(const char* field);
 
+/// Why a phone field is bad, for the reason of its report.
+enum class PhoneFault {
+    length,     // fewer than 3 or more than 29 characters
+    address,    // "000-" and no IPv4 address with dashes for dots
+    character,  // a character that is neither a digit nor "-"
+    emptyGroup, // a "-" at an end, or two together
+    oneGroup,   // one group of digits only
+};
+/// The fault of a field that phoneForm finds bad; `bad` gets the first
+/// character that is neither digit nor "-".
+PhoneFault phoneFault(const char* field, unsigned char& bad);
+
 /// One of the baud rates the standard calls commonly accepted.
 bool standardBaud(int32_t speed);
+/// Those rates, as the reasons list them.
+const char* standardBaudRates();
 
 /// A field of printable ASCII, at least one character, neither blank nor
 /// comma: the character set of every text field and flag.
@@ -46,10 +60,17 @@ bool printable(const char* field);
 
 /// A sysop name: printable as above, at most 36 characters.
 bool sysopName(const char* field);
+/// The longest sysop name.
+constexpr std::size_t sysopNameMax = 36;
+/// The first character of `field` that is not printable ASCII or is a
+/// blank or a comma, or null.
+const char* firstUnprintable(const char* field);
 
 /// The `n` bytes of a line hold a control character (0x00 to 0x1F, 0x7F),
 /// its final newline aside. The standard allows none anywhere in the list.
 bool controlCharacters(const char* line, std::size_t n);
+/// The first of them, or null.
+const char* controlCharacter(const char* line, std::size_t n);
 
 /// The flag is one of the Internet protocol or mail flags (the name before
 /// its first ":", in any letter case), so that an entry with it can be

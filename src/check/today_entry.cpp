@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "orvek_limits.h"
+
 #include "Config.h"
 #include "check/today.h"
 
@@ -15,10 +17,81 @@ namespace {
 bool is(const char* text, const char* word) { return std::strcmp(text, word) == 0; }
 
 // A system name or location: printable ASCII without blank or comma; a
-// sysop name, the same and at most 36 characters.
+// sysop name, the same and at most 36 characters. The reason names the
+// first character that is wrong, or the length.
 void checkName(char* to, std::size_t size, const char* field, std::size_t n, bool sysop, const char* what) {
-    if (sysop ? today::sysopName(field) : today::printable(field)) storeField(to, size, field, n);
-    else toLog(ERR_FIELD_SYNTAX, what);
+    if (sysop ? today::sysopName(field) : today::printable(field)) {
+        storeField(to, size, field, n);
+        return;
+    }
+    const char* bad = today::firstUnprintable(field);
+    if (n == 0) {
+        report({.code = ERR_FIELD_SYNTAX, .echo = what, .readable = "%1 is empty", .value = {field, n}, .args = {what}});
+    } else if (bad == nullptr) {
+        report({.code = ERR_FIELD_SYNTAX, .echo = what, .readable = "%1 %v: %2 characters, at most %3",
+                .value = {field, n}, .args = {what, n, today::sysopNameMax}});
+    } else if (*bad == ' ') {
+        report({.code = ERR_FIELD_SYNTAX, .echo = what, .readable = "%1 %v: has a blank (write _ for a blank)",
+                .value = {field, n}, .args = {what}});
+    } else {
+        report({.code = ERR_FIELD_SYNTAX, .echo = what, .readable = "%1 %v: %2 is not printable ASCII",
+                .value = {field, n}, .args = {what, ReasonArg::byte(static_cast<unsigned char>(*bad))}});
+    }
+}
+
+// What the number of a line numbers, for its reason.
+const char* numberWord(EntryFacts::Kind k) {
+    using Kind = EntryFacts::Kind;
+    switch (k) {
+    case Kind::zone: return "zone";
+    case Kind::region: return "region";
+    case Kind::host: return "net";
+    default: return "node";
+    }
+}
+
+// The reason of a phone of neither form says which rule it breaks.
+void reportPhoneSyntax(const char* field) {
+    unsigned char bad = 0;
+    switch (today::phoneFault(field, bad)) {
+    case today::PhoneFault::length:
+        report({.code = ERR_FIELD_SYNTAX, .echo = "phone number", .readable = "phone %v: %1 characters, must be 3 to 29",
+                .value = field, .args = {std::strlen(field)}});
+        break;
+    case today::PhoneFault::address:
+        report({.code = ERR_FIELD_SYNTAX, .echo = "phone number",
+                .readable = "phone %v: 000- must be followed by an IPv4 address with dashes for dots, its first number not 0",
+                .value = field});
+        break;
+    case today::PhoneFault::character:
+        report({.code = ERR_FIELD_SYNTAX, .echo = "phone number",
+                .readable = "phone %v: %1 is neither a digit nor a dash", .value = field,
+                .args = {ReasonArg::byte(bad)}});
+        break;
+    case today::PhoneFault::emptyGroup:
+        report({.code = ERR_FIELD_SYNTAX, .echo = "phone number",
+                .readable = "phone %v: groups of digits must be joined by single dashes, with none at an end",
+                .value = field});
+        break;
+    case today::PhoneFault::oneGroup:
+        report({.code = ERR_FIELD_SYNTAX, .echo = "phone number",
+                .readable = "phone %v: one group of digits, where a phone has two or more joined by dashes",
+                .value = field});
+        break;
+    }
+}
+
+// A flag of a character other than printable ASCII, a blank among them.
+void reportFlagSyntax(const char* flag) {
+    const char* bad = today::firstUnprintable(flag);
+    std::size_t n = std::strlen(flag);
+    if (*bad == ' ' && bad + 1 == flag + n)
+        report({.code = ERR_FIELD_SYNTAX, .echo = flag, .readable = "flag %v: ends with a blank", .value = {flag, n}});
+    else if (*bad == ' ')
+        report({.code = ERR_FIELD_SYNTAX, .echo = flag, .readable = "flag %v: has a blank", .value = {flag, n}});
+    else
+        report({.code = ERR_FIELD_SYNTAX, .echo = flag, .readable = "flag %v: %1 is not printable ASCII",
+                .value = {flag, n}, .args = {ReasonArg::byte(static_cast<unsigned char>(*bad))}});
 }
 
 }  // namespace
@@ -36,7 +109,9 @@ void TodaysEntryCheck::forgetPlace(bool zoneToo) {
 void TodaysEntryCheck::checkPrefix(ndlStr& e, const char* field) {
     const char* keyword = today::keyword(field);
     if (keyword == nullptr) {
-        toLog(ERR_FIELD_SYNTAX, "prefix");
+        report({.code = ERR_FIELD_SYNTAX, .echo = "prefix",
+                .readable = "prefix %v: must be empty or one of Zone Region Host Hub Hold Down Pvt, in any letter case",
+                .value = field});
         e.Prefix[0] = '\0';
         forgetPlace(true);
         return;  // the line's kind stays unknown
@@ -44,6 +119,7 @@ void TodaysEntryCheck::checkPrefix(ndlStr& e, const char* field) {
     storeField(e.Prefix, sizeof e.Prefix, keyword);
     line.place.kind = steps::kindOf(keyword);
     line.down = is(keyword, "Down");
+    line.hold = is(keyword, "Hold");
 }
 
 // Step of the node number: one to five digits from 1 to 32767. A Zone line
@@ -53,8 +129,9 @@ void TodaysEntryCheck::checkNumber(ndlStr& e, const char* field) {
     using Kind = EntryFacts::Kind;
     uint16_t number = 0;
     if (!today::number(field, number)) {
-        toLog(ERR_FIELD_SYNTAX, "node number");
         Kind k = line.place.kind;
+        report({.code = ERR_FIELD_SYNTAX, .echo = "node number", .readable = "%1 number %v: must be 1 to %2",
+                .value = field, .args = {numberWord(k), maxListNumber}});
         if (k == Kind::zone || k == Kind::region || k == Kind::host) forgetPlace(k == Kind::zone);
         return;
     }
@@ -87,17 +164,18 @@ boolean TodaysEntryCheck::legalPvt(const ndlStr& e) const {
 // any entry, a phone of the standard's two forms, and only a dialled one put
 // to the network's rules (an address after "000-" is not dialled).
 void TodaysEntryCheck::checkPhone(ndlStr& e, const char* field) {
-    if (steps::unpublished(config, field)) {
+    if (const char* spelling = steps::unpublishedSpelling(config, field)) {
         line.unpublished = true;
+        line.phone = spelling;
         return;
     }
     today::Phone form = today::phoneForm(field);
     if (form == today::Phone::bad) {
-        toLog(ERR_FIELD_SYNTAX, "phone number");
+        reportPhoneSyntax(field);
         return;
     }
     steps::storePhone(e, field);
-    if (form == today::Phone::dialled && !legalPhone(e)) toLog(ERR_PHONE_ILLEGAL, "Illegal phone");
+    if (form == today::Phone::dialled && !legalPhone(e)) steps::reportIllegalPhone(config, field, netName());
 }
 
 // One flag, read behind a "U" in `tmp`. A flag has two names: its user-flag
@@ -145,18 +223,20 @@ void TodaysEntryCheck::checkFlags(steps::FlagList& list, LineFields& fields, cha
         firstField = false;
         if (flag[0] == '\0' && onlyField) break;
         if (flag[0] != '\0' && !today::printable(flag)) {
-            toLog(ERR_FIELD_SYNTAX, flag);
+            reportFlagSyntax(flag);
             continue;
         }
         if (is(flag, "U")) {
-            if (userFlags) toLog(ERR_FIELD_SYNTAX, "U repeated");
+            if (userFlags)
+                report({.code = ERR_FIELD_SYNTAX, .echo = "U repeated",
+                        .readable = "flag %v repeated: user flags are on already", .value = flag});
             userFlags = true;
             continue;
         }
-        if (today::reachable(flag)) line.reachable = true;
+        if (today::reachable(flag) || (config != nullptr && config->testReachFlag(flag))) line.reachable = true;
         const char* name = nullptr;
         if (!legalFlag(tmp, userFlags, name)) {
-            toLog(ERR_FLAG_ILLEGAL, name);
+            steps::reportIllegalFlag(config, name);
             continue;
         }
         list.accept(name, std::strlen(name));
@@ -195,7 +275,7 @@ boolean TodaysEntryCheck::parse(ndlStr& e, char* input) {
 
     if (!list.obeysImplies(config)) return 0;  // reported as 104 by the rule itself
     if (line.prefix == EntryFacts::Kind::pvt && !legalPvt(e)) {
-        toLog(ERR_PVT_ILLEGAL, "");
+        steps::reportIllegalPvt(e.Prefix, netName());
         return 0;
     }
     return 1;
@@ -206,6 +286,10 @@ void TodaysEntryCheck::skipUnknownLine(ndlStr& e) {
     line.entry = true;  // of unknown kind: it may have been any line
     e.Number = noNodeNumber;
     forgetPlace(true);
+}
+
+steps::NetName TodaysEntryCheck::netName() const {
+    return steps::NetName{ndlStr::currZone, ndlStr::currNet, place.zoneKnown, place.netKnown};
 }
 
 EntryAddress TodaysEntryCheck::address(const ndlStr& e) const {

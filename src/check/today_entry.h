@@ -22,6 +22,7 @@
 #include <cstddef>
 
 #include "boolean.h"
+#include "check/declaration.h"
 #include "check/entry_steps.h"
 #include "check/fieldtext.h"
 #include "check/structure.h"
@@ -37,7 +38,9 @@ struct LineFacts {
     bool entry = false;         // the line is an entry, not a comment
     EntryFacts place;           // for the structure checks
     bool down = false;          // the keyword is Down
+    bool hold = false;          // the keyword is Hold: mail is held for it, it is not called
     bool unpublished = false;   // the phone is "-Unpublished-"
+    const char* phone = nullptr;  // its spelling, while the configuration lives
     bool reachable = false;     // an Internet protocol or mail flag
 };
 
@@ -46,8 +49,11 @@ public:
     /// Checks against `config` (null: as an empty configuration would).
     explicit TodaysEntryCheck(const Config* rules) : config(rules) {}
 
-    /// A segment begins: no part of the address is known.
-    void startSegment() { place = Place{}; }
+    /// A segment begins: the parts of the address `declared` gives are
+    /// known (a zone's own net with its zone), no other.
+    void startSegment(const SegmentDeclaration& declared) {
+        place = Place{declared.zoneGiven, declared.netGiven() || declared.level == SegmentDeclaration::Level::zone};
+    }
     /// Checks one entry or comment line and fills the record; false after
     /// error 104 or 105.
     boolean parse(ndlStr& e, char* input);
@@ -71,6 +77,7 @@ private:
     void checkPhone(ndlStr& e, const char* field);
     boolean legalPhone(const ndlStr& e) const;
     boolean legalPvt(const ndlStr& e) const;
+    steps::NetName netName() const;
     bool legalFlag(const char* tmp, bool userFlags, const char*& name) const;
     void checkFlags(steps::FlagList& list, fieldtext::LineFields& fields, char* spare);
 

@@ -9,9 +9,9 @@
 #include "orvek_limits.h"
 #include "report/report.h"
 
-void TodaysLines::startSegment() {
-    entries.startSegment();
-    structure.reset();
+void TodaysLines::startSegment(const SegmentDeclaration& declared) {
+    entries.startSegment(declared);
+    structure.reset(declared);
     checkValue.reset();
 }
 
@@ -36,7 +36,10 @@ char* TodaysLines::entryText(char* piece, std::size_t n, bool lineStart, bool se
 void TodaysLines::checkEntry(ndlStr& record, char* text, std::size_t n) {
     if (text[0] == ';') {
         entries.parse(record, text);
-        if (today::controlCharacters(text, n)) toLog(ERR_FIELD_SYNTAX, "control character in a comment");
+        const char* control = today::controlCharacter(text, n);
+        if (control != nullptr)
+            report({.code = ERR_FIELD_SYNTAX, .echo = "control character in a comment",
+                    .readable = "comment: %1 is a control character", .args = {ReasonArg::byte(static_cast<unsigned char>(*control))}});
         return;
     }
     if (n == lineBufferSize - 1 && text[n - 1] != '\n') reportLongLine(record);
@@ -50,23 +53,50 @@ void TodaysLines::checkEntry(ndlStr& record, char* text, std::size_t n) {
 void TodaysLines::reportLongLine(ndlStr& record) {
     char reason[48];
     std::snprintf(reason, sizeof reason, "line longer than %zu characters", longestCheckedLine);
-    toLog(ERR_FIELD_SYNTAX, reason);
+    report({.code = ERR_FIELD_SYNTAX, .echo = reason, .readable = "line longer than %1 characters: it is not checked",
+            .args = {longestCheckedLine}});
     entries.skipUnknownLine(record);
 }
 
 // The checks of an entry beyond its fields: its place in the list, then
 // whether anyone can reach it. A Pvt entry is reached through its hub or
-// host, a Down entry is not to be reached, and of a line whose keyword was
-// refused it is not known which it is.
+// host, a Down entry is not to be reached, mail for a Hold entry is held
+// until it calls, and of a line whose keyword was refused it is not known
+// which it is.
 void TodaysLines::checkBeyondFields() {
     const LineFacts& facts = entries.facts();
     if (!facts.entry) return;
     structure.check(facts.place);
     EntryFacts::Kind k = facts.place.kind;
-    if (!facts.unpublished || facts.reachable || facts.down) return;
+    if (!facts.unpublished || facts.reachable || facts.down || facts.hold) return;
     if (k == EntryFacts::Kind::pvt || k == EntryFacts::Kind::unknown) return;
-    toLog(ERR_UNREACHABLE, "-Unpublished- and no Internet flag");
+    report({.code = ERR_UNREACHABLE, .echo = "-Unpublished- and no Internet flag",
+            .readable = "phone %v and no Internet protocol or mail flag: nobody can reach the entry",
+            .value = facts.phone});
 }
 
-// The check value once, at the place the segment loop has set.
-void TodaysLines::endSegment() { checkValue.report(); }
+// A Ctrl-Z with data after it ends the input early: the lines after it
+// were not checked. Reported on the Ctrl-Z's line; padding after it is not
+// data (see TextReader::Rest).
+void TodaysLines::reportCtrlZ(const InputEnd& end) {
+    if (!end.ctrlZ || end.rest.bytes == 0) return;
+    char reason[96];
+    // Data on further lines is counted in lines; what stands on the
+    // Ctrl-Z's line alone (bytes after a final Ctrl-Z), in bytes.
+    bool lines = end.rest.beyondOwnLine;
+    unsigned long n = lines ? end.rest.lines : end.rest.bytes;
+    std::snprintf(reason, sizeof reason, "Ctrl-Z before the end of the file: %lu %s%s after it %s not read", n,
+                  lines ? "line" : "byte", n == 1 ? "" : "s", n == 1 ? "was" : "were");
+    const char* file = reportPlaceFile();
+    unsigned long line = reportPlaceLine();
+    reportPlace(file, end.line, nullptr, 0);
+    report({.code = ERR_INPUT_CUT, .echo = reason});
+    reportPlace(file, line, nullptr, 0);
+}
+
+// The end of the input, then the check value once, at the place the
+// segment loop has set.
+void TodaysLines::endSegment(const InputEnd& end) {
+    reportCtrlZ(end);
+    checkValue.report();
+}

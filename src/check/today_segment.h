@@ -4,7 +4,8 @@
 // segment, empty lines, lines too long to be read whole, comments with
 // control characters), the entry check of today_entry.h, and the checks of
 // the segment as a whole: its structure (107, 108), whether each entry can
-// be reached (110) and the check value of its header (109).
+// be reached (110), the check value of its header (109) and a Ctrl-Z that
+// ends it before its file does (111).
 #ifndef ORVEK_TODAY_SEGMENT_H
 #define ORVEK_TODAY_SEGMENT_H
 
@@ -21,14 +22,16 @@ class TodaysLines final : public LineRules {
 public:
     explicit TodaysLines(const Config* config) : entries(config) {}
 
-    void startSegment() override;
+    void startSegment(const SegmentDeclaration& declared) override;
     char* entryText(char* piece, std::size_t n, bool lineStart, bool segmentStart) override;
     void checkEntry(ndlStr& record, char* text, std::size_t n) override;
     EntryAddress address(const ndlStr& record) const override { return entries.address(record); }
-    void endSegment() override;
+    bool checksRest() const override { return true; }
+    void endSegment(const InputEnd& end) override;
 
 private:
     void reportLongLine(ndlStr& record);
+    void reportCtrlZ(const InputEnd& end);
     void checkBeyondFields();
 
     TodaysEntryCheck entries;

@@ -2,12 +2,11 @@
 // The pattern warnings of --check-config; see cfglint.h.
 #include "config/cfglint.h"
 
-#include <chrono>
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
-#include "built.h"
 #include "orvek_limits.h"
 #include "regexp.h"
 #include "report/report.h"
@@ -15,7 +14,8 @@
 
 namespace {
 
-double slowLimit = lintSlowMillis;
+unsigned long long slowLimit = lintSlowWork;
+unsigned long long lineLimit = lintLineWork;
 
 // Characters of the pattern that stand for themselves (outside the
 // metacharacters), at most a few distinct ones: a probe made of them reaches
@@ -54,22 +54,30 @@ void probesFor(const char* pattern, PatternUse use, std::string* probes, std::si
     }
 }
 
-double millisOf(const RegExp& re, const std::string& text) {
-    auto start = std::chrono::steady_clock::now();
-    re.test(text.c_str());
-    std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
-    return took.count();
+unsigned long long workDone() {
+    regwork w = regworkdone();
+    return w.steps + w.memo;
 }
 
-void warnSlow(const char* what, double millis, const std::string& probe, PatternUse use) {
+// The work of one question on `text` once the pattern's automaton holds
+// what the text needs: the question is asked twice and the second counted,
+// as the check asks it again and again.
+unsigned long long workOf(const RegExp& re, const std::string& text) {
+    re.test(text.c_str());
+    unsigned long long before = workDone();
+    re.test(text.c_str());
+    return workDone() - before;
+}
+
+void warnSlow(const char* what, unsigned long long work, const std::string& probe, PatternUse use) {
     const char* tried = use == PatternUse::flag    ? "every flag"
                         : use == PatternUse::phone ? "every published phone"
                                                    : "every entry";
     char head[160];
-    std::snprintf(head, sizeof head, "%.0f ms on a probe text of %zu characters (\"%.12s...\")", millis,
-                  probe.size(), probe.c_str());
+    std::snprintf(head, sizeof head, "%llu steps of the pattern engine on a probe text of %zu characters (\"%.12s...\")",
+                  work, probe.size(), probe.c_str());
     std::string text = what;
-    text += " takes ";  // "... takes 36 ms on a probe text ..."
+    text += " takes ";  // "... takes 3600000 steps of the pattern engine on a probe text ..."
     text += head;
     text += ", and it is tried for ";
     text += tried;
@@ -78,23 +86,31 @@ void warnSlow(const char* what, double millis, const std::string& probe, Pattern
 
 }  // namespace
 
-// Without memory for the probes (or the warning) the pattern goes unprobed.
-double probeSpeed(const RegExp& re, const char* pattern, PatternUse use, const char* what, bool warn) {
-    double longest = 0;
-    built([&] {
-        std::string probes[lintProbesMax];
-        std::size_t n = 0;
-        probesFor(pattern, use, probes, n, sizeof probes / sizeof probes[0]);
-        for (std::size_t i = 0; i < n; ++i) {
-            double millis = millisOf(re, probes[i]);
-            if (millis > longest) longest = millis;
-            if (millis > slowLimit) {
-                if (warn) warnSlow(what, millis, probes[i], use);
-                break;  // one slow probe is enough
-            }
+unsigned long long probeWork(const RegExp& re, const char* pattern, PatternUse use, const char* what, bool warn) {
+    unsigned long long most = 0;
+    std::string probes[lintProbesMax];
+    std::size_t n = 0;
+    probesFor(pattern, use, probes, n, sizeof probes / sizeof probes[0]);
+    for (std::size_t i = 0; i < n; ++i) {
+        unsigned long long work = workOf(re, probes[i]);
+        most = std::max(most, work);
+        if (work > slowLimit) {
+            if (warn) warnSlow(what, work, probes[i], use);
+            break;  // one slow probe is enough
         }
-    });
-    return longest;
+    }
+    return most;
+}
+
+void warnLineCost(const LineCost& cost) {
+    unsigned long long total = cost.flags + cost.implies + cost.phones;
+    if (total <= lineLimit) return;
+    char text[320];
+    std::snprintf(text, sizeof text,
+                  "the checks of one line may take %llu steps of the pattern engine, more than %llu: %llu for its "
+                  "flags, %llu for the implication rules, %llu for the phone rules of one net",
+                  total, lineLimit, cost.flags, cost.implies, cost.phones);
+    toWarn(text);
 }
 
 // ---- The text of a line --------------------------------------------------------
@@ -117,34 +133,26 @@ std::string firstWord(const char* p) {
 
 }  // namespace
 
-// "networks 100 ..." has the network number "s". Without memory for the
-// text there is no warning.
+// "networks 100 ..." has the network number "s".
 void warnRunOn(const char* p, std::size_t length) {
     unsigned char next = static_cast<unsigned char>(p[length]);
     if (next == ' ' || next == '\t' || next == '\r' || next == '\n' || next == '\0' || next == ';') return;
-    std::string text;
-    if (!built([&] {
-            text = '"';
-            text += firstWord(p);
-            text += "\" is read as the statement \"";
-            text.append(p, length);
-            text += "\" followed by \"";
-            text += firstWord(p).substr(length);
-            text += '"';
-        }))
-        return;
+    std::string text = "\"";
+    text += firstWord(p);
+    text += "\" is read as the statement \"";
+    text.append(p, length);
+    text += "\" followed by \"";
+    text += firstWord(p).substr(length);
+    text += '"';
     toWarn(text.c_str());
 }
 
 void warnNoStatement(const char* p) {
-    std::string text;
-    if (!built([&] {
-            text = "no statement begins with \"";
-            text += firstWord(p);
-            text += "\": the line is ignored";
-        }))
-        return;
-    toWarn(text.c_str());
+    std::string word = firstWord(p);
+    std::string text = "no statement begins with \"";
+    text += word;
+    text += "\": the line is ignored";
+    toWarn(text.c_str(), word.c_str());
 }
 
 // ---- Values that can never match ----------------------------------------------
@@ -226,46 +234,44 @@ std::string notAFlag() {
 
 }  // namespace
 
-// Each of these goes without its warnings when memory runs out.
-
 void lintFlagNames(const char* names) {
-    built([&] {
-        forEachName(names, [](const std::string& name) {
-            if (!name.empty() && !canBeAFlag(name)) warnAbout("the flag name ", name, notAFlag().c_str());
-        });
+    forEachName(names, [](const std::string& name) {
+        if (!name.empty() && !canBeAFlag(name)) warnAbout("the flag name ", name, notAFlag().c_str());
     });
 }
 
 void lintImpliesNames(const char* implying, const char* implied) {
-    built([&] {
-        if (!canBeAFlag(implying)) warnAbout("the rule can never apply: its flag ", implying, notAFlag().c_str());
-        forEachName(implied, [](const std::string& name) {
-            if (!canBeAFlag(name)) warnAbout("the implied name ", name, notAFlag().c_str());
-        });
+    if (!canBeAFlag(implying)) warnAbout("the rule can never apply: its flag ", implying, notAFlag().c_str());
+    forEachName(implied, [](const std::string& name) {
+        if (!canBeAFlag(name)) warnAbout("the implied name ", name, notAFlag().c_str());
     });
 }
 
 void lintPrefixes(const char* prefixes, std::size_t length) {
-    built([&] {
-        if (length > static_cast<std::size_t>(longestPhone)) {
-            toWarn(joined("no phone has ", std::to_string(length), " digits: the rule can never match").c_str());
-            return;
+    if (length > static_cast<std::size_t>(longestPhone)) {
+        toWarn(joined("no phone has ", std::to_string(length), " digits: the rule can never match").c_str());
+        return;
+    }
+    long room = length != 0 ? static_cast<long>(length) : longestPhone;
+    forEachName(prefixes, [room, length](const std::string& prefix) {
+        long n = shortest(joined("^(", prefix, ")"), digitAlphabet());
+        if (n == -1) {
+            warnAbout("the prefix ", prefix,
+                      " can never begin a phone: phones are compared as their digits alone, without \"-\"");
+        } else if (n > room) {
+            std::string tail = joined(" can never begin a phone of ", std::to_string(length), " digits");
+            warnAbout("the prefix ", prefix, tail.c_str());
         }
-        long room = length != 0 ? static_cast<long>(length) : longestPhone;
-        forEachName(prefixes, [room, length](const std::string& prefix) {
-            long n = shortest(joined("^(", prefix, ")"), digitAlphabet());
-            if (n == -1) {
-                warnAbout("the prefix ", prefix,
-                          " can never begin a phone: phones are compared as their digits alone, without \"-\"");
-            } else if (n > room) {
-                std::string tail = joined(" can never begin a phone of ", std::to_string(length), " digits");
-                warnAbout("the prefix ", prefix, tail.c_str());
-            }
-        });
     });
 }
 
-void lintSetSlowLimit(double millis) { slowLimit = millis < 0 ? lintSlowMillis : millis; }
+void lintSetSlowLimit(long long work) {
+    slowLimit = work < 0 ? lintSlowWork : static_cast<unsigned long long>(work);
+}
+
+void lintSetLineLimit(long long work) {
+    lineLimit = work < 0 ? lintLineWork : static_cast<unsigned long long>(work);
+}
 
 // Under an error function of its own for the time of the compile.
 RegExp compileQuietly(const char* pattern, bool& compiled) {
@@ -284,9 +290,8 @@ bool compilesQuietly(const char* pattern) {
     return compiled;
 }
 
-double lintSpeed(const RegExp& re, const char* pattern, PatternUse use, const char* shown) {
+unsigned long long lintWork(const RegExp& re, const char* pattern, PatternUse use, const char* shown) {
     if (!re.compiled()) return 0;
-    std::string what;
-    if (!built([&] { what = joined("the pattern \"", shown, "\""); })) return 0;
-    return probeSpeed(re, pattern, use, what.c_str(), true);
+    std::string what = joined("the pattern \"", shown, "\"");
+    return probeWork(re, pattern, use, what.c_str(), true);
 }

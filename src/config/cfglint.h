@@ -1,9 +1,15 @@
 // SPDX-License-Identifier: MIT
 // The warnings of --check-config: about the text of a line (no statement, a
-// keyword run into what follows it, a line longer than one read), and about
+// keyword run into what follows it, a line longer than one read), about
 // the patterns of a statement (a pattern that can never match what it is
-// tested against, a pattern that takes long on a probe text). None changes
-// what is loaded; each is written as a warning at the line's place.
+// tested against, a pattern that takes much work on a probe text), and
+// about the configuration as a whole (the checks of one line that may take
+// much work together). The work is the pattern engine's count of what it
+// did (regworkdone), never a time: the warnings are the same on every
+// machine at any load. None changes
+// what is loaded; each is written as a warning at the line's place. Only
+// located runs come here, and their new-handler ends the run when memory
+// runs out (allocation.h): no warning is ever lost to it.
 #ifndef ORVEK_CFGLINT_H
 #define ORVEK_CFGLINT_H
 
@@ -33,15 +39,28 @@ bool compilesQuietly(const char* pattern);
 /// The compile alone is quiet: what the handle meets later reports as ever.
 RegExp compileQuietly(const char* pattern, bool& compiled);
 
-/// Warns when `re`, the compiled `pattern` as the rule holds it, takes
-/// longer than the limit on one of the probe texts for `use`; `shown` is the
-/// value as written in the statement, for the warning. Returns the longest
-/// time taken, in milliseconds; 0, without a word, for a handle whose
-/// pattern did not compile. Nothing is compiled here.
-double lintSpeed(const RegExp& re, const char* pattern, PatternUse use, const char* shown);
+/// Warns when `re`, the compiled `pattern` as the rule holds it, takes more
+/// work than lintSlowWork on one of the probe texts for `use` (texts as long
+/// as the check's get); `shown` is the value as written in the statement,
+/// for the warning. Returns the most work one probe took; 0, without a
+/// word, for a handle whose pattern did not compile. Nothing is compiled
+/// here.
+unsigned long long lintWork(const RegExp& re, const char* pattern, PatternUse use, const char* shown);
 /// The same with a wording of its own: `what` says what the pattern is.
-/// Returns the longest time without warning when `warn` is false.
-double probeSpeed(const RegExp& re, const char* pattern, PatternUse use, const char* what, bool warn);
+/// Returns the most work without warning when `warn` is false.
+unsigned long long probeWork(const RegExp& re, const char* pattern, PatternUse use, const char* what, bool warn);
+
+/// What the checks of one entry line may take, in the work of its
+/// patterns' probes: the probe texts are as long as a line's flags, its
+/// flag list and its phone can be together, so the flags of a line cost at
+/// most about one probe of the legal-flags pattern.
+struct LineCost {
+    unsigned long long flags = 0;    // the legal-flags pattern
+    unsigned long long implies = 0;  // every pattern of the rules that the index cannot answer
+    unsigned long long phones = 0;   // the phone rules of the net whose rules take the most
+};
+/// Warns when the parts of `cost` together pass lintLineWork.
+void warnLineCost(const LineCost& cost);
 
 /// Warns about each name of a flags statement that can never match a flag
 /// (a flag is a field of the flag characters behind its "U", so it is at
@@ -54,8 +73,10 @@ void lintImpliesNames(const char* implying, const char* implied);
 /// phone of `length` digits (0: any length), and about a length no phone has.
 void lintPrefixes(const char* prefixes, std::size_t length);
 
-/// Test hook: warn above `millis` instead of the limit (a negative value
+/// Test hook: warn above `work` instead of lintSlowWork (a negative value
 /// restores the limit), so that a test need not find a slow pattern.
-void lintSetSlowLimit(double millis);
+void lintSetSlowLimit(long long work);
+/// Test hook: the same for the bound on one line (lintLineWork).
+void lintSetLineLimit(long long work);
 
 #endif

@@ -2,24 +2,17 @@
 // Blaming a broken legal-flags pattern on its statement; see flagsplace.h.
 #include "config/flagsplace.h"
 
-#include "built.h"
 #include "config/cfglint.h"
 #include "orvek_limits.h"
 
 void FlagsPlaces::note(const char* file, unsigned long line, std::size_t begin, std::size_t end) {
-    if (unplaced) return;
-    if (!built([&] { statements.push_back(Statement{std::string(file != nullptr ? file : ""), line, begin, end}); }))
-        unplaced = true;
+    statements.push_back(Statement{std::string(file != nullptr ? file : ""), line, begin, end});
 }
 
 // Whether the pattern of the statements up to `k` compiles.
 bool FlagsPlaces::soFarCompiles(const std::string& text, std::size_t k) const {
-    std::string soFar;
-    if (!built([&] {
-            soFar.assign(text, 0, statements[k].end);
-            soFar += ")$";
-        }))
-        return false;
+    std::string soFar(text, 0, statements[k].end);
+    soFar += ")$";
     return compilesQuietly(soFar.c_str());
 }
 
@@ -45,31 +38,26 @@ std::size_t FlagsPlaces::breaking(const std::string& text) const {
 }
 
 // Statement `k`'s names as a pattern of their own, as the legal-flags test
-// would see them alone; false without memory for it.
-bool FlagsPlaces::alone(const std::string& text, std::size_t k, std::string& pattern) const {
+// would see them alone.
+std::string FlagsPlaces::alone(const std::string& text, std::size_t k) const {
     const Statement& s = statements[k];
-    return built([&] {
-        pattern = "^(";
-        std::size_t begin = s.begin;
-        if (begin < s.end && text[begin] == '|') ++begin;
-        pattern.append(text, begin, s.end - begin);
-        pattern += ")$";
-    });
+    std::string pattern = "^(";
+    std::size_t begin = s.begin;
+    if (begin < s.end && text[begin] == '|') ++begin;
+    pattern.append(text, begin, s.end - begin);
+    pattern += ")$";
+    return pattern;
 }
 
-// Without memory for a later statement's pattern the blaming ends there:
-// the ones found so far are still named.
 void FlagsPlaces::blame(const std::string& text, bool andLater, std::vector<Blame>& blamed) const {
     blamed.clear();
-    if (unplaced) return;
     std::size_t at = breaking(text);
     if (at == statements.size()) return;
-    if (!built([&] { blamed.push_back(Blame{statements[at].file.c_str(), statements[at].line, text}); })) return;
+    blamed.push_back(Blame{statements[at].file.c_str(), statements[at].line, text});
     for (std::size_t k = at + 1; andLater && k < statements.size(); ++k) {
-        std::string pattern;
-        if (!alone(text, k, pattern)) break;
+        std::string pattern = alone(text, k);
         if (compilesQuietly(pattern.c_str())) continue;
         const Statement& s = statements[k];
-        if (!built([&] { blamed.push_back(Blame{s.file.c_str(), s.line, std::move(pattern)}); })) break;
+        blamed.push_back(Blame{s.file.c_str(), s.line, std::move(pattern)});
     }
 }

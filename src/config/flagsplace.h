@@ -4,7 +4,9 @@
 // that breaks it would be found with no statement to name; these notes let
 // the reader blame the statement that broke it. Nothing here reports: the
 // patterns are tried quietly, and the caller reports at the places it is
-// given.
+// given. Only located runs keep these notes, and their new-handler ends the
+// run when memory runs out (allocation.h), so nothing here needs a path
+// for memory of its own.
 #ifndef ORVEK_FLAGSPLACE_H
 #define ORVEK_FLAGSPLACE_H
 
@@ -24,7 +26,7 @@ public:
 
     /// Notes that the statement at `file`:`line` appended the characters
     /// from `begin` to `end` of the pattern text (a "|" first unless they
-    /// lead). Once a note cannot be kept (memory), nothing is blamed.
+    /// lead).
     void note(const char* file, unsigned long line, std::size_t begin, std::size_t end);
 
     /// `text` is the whole pattern text (its ")$" included) and does not
@@ -43,10 +45,9 @@ private:
 
     std::size_t breaking(const std::string& text) const;
     bool soFarCompiles(const std::string& text, std::size_t k) const;
-    bool alone(const std::string& text, std::size_t k, std::string& pattern) const;
+    std::string alone(const std::string& text, std::size_t k) const;
 
     std::vector<Statement> statements;
-    bool unplaced = false;  // a note could not be kept
 };
 
 #endif

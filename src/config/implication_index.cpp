@@ -138,6 +138,12 @@ bool ImplicationIndex::buildTable() {
     return true;
 }
 
+// The rules whose first pattern is tested were added in reading order.
+bool ImplicationIndex::answers(std::size_t rule, bool first) const {
+    if (first) return !std::binary_search(tested.begin(), tested.end(), rule);
+    return rule < rules.size() && rules[rule].secondKnown;
+}
+
 bool ImplicationIndex::split(const char* flags, std::vector<Flag>& into) const {
     into.clear();
     return built([&] {

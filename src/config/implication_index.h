@@ -43,6 +43,10 @@ public:
     void refuse() { broken = true; }
     /// Ends the adding; the questions come after it.
     void seal();
+    /// Whether the index answers rule `rule`'s first pattern (`first`) or
+    /// its second one for every list, so that the pattern is never tested
+    /// (while the index is usable).
+    bool answers(std::size_t rule, bool first) const;
 
     /// The flags of a flag list: what it holds between two blanks. False when
     /// memory ran out.

@@ -2,6 +2,7 @@
 // The rules of the networks; see netrules.h.
 #include "config/netrules.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -9,6 +10,7 @@
 #include "built.h"
 #include "config/cfglint.h"
 #include "config/cfgtext.h"
+#include "config/includes.h"
 #include "entry.h"
 #include "orvek_limits.h"
 #include "report/report.h"
@@ -60,6 +62,71 @@ boolean NetCfg::testPhone(const char* phone) const {
     return 0;
 }
 
+namespace {
+
+// "7 to 15", "10 or 11", "8, 10 or 12": sorted lengths, runs joined.
+void describeLengths(std::vector<size_t> lengths, std::string& into) {
+    std::sort(lengths.begin(), lengths.end());
+    lengths.erase(std::unique(lengths.begin(), lengths.end()), lengths.end());
+    std::vector<std::string> parts;
+    for (size_t i = 0; i < lengths.size();) {
+        size_t j = i;
+        while (j + 1 < lengths.size() && lengths[j + 1] == lengths[j] + 1) ++j;
+        if (j >= i + 2) parts.push_back(std::to_string(lengths[i]) + " to " + std::to_string(lengths[j]));
+        else
+            for (size_t k = i; k <= j; ++k) parts.push_back(std::to_string(lengths[k]));
+        i = j + 1;
+    }
+    for (size_t i = 0; i < parts.size(); ++i) {
+        if (i > 0) into += i + 1 == parts.size() ? " or " : ", ";
+        into += parts[i];
+    }
+}
+
+// "7495 or 7499", "1, 2 or 3".
+void describeNames(const std::string& names, std::string& into) {
+    size_t count = static_cast<size_t>(std::count(names.begin(), names.end(), ' ')) + 1, k = 0;
+    for (size_t at = 0; at <= names.size(); ++k) {
+        size_t end = names.find(' ', at);
+        if (end == std::string::npos) end = names.size();
+        if (k > 0) into += k + 1 == count ? " or " : ", ";
+        into.append(names, at, end - at);
+        at = end + 1;
+    }
+}
+
+}  // namespace
+
+// The rules grouped by their prefixes, in the order they were read: the
+// lengths of one group are named together.
+void NetCfg::describePhone(std::string& into) const {
+    std::vector<const std::string*> groups;
+    for (size_t i = 0; i < Prfxs.nItems(); ++i) {
+        const std::string& names = Prfxs[i].names;
+        if (std::none_of(groups.begin(), groups.end(), [&](const std::string* g) { return *g == names; }))
+            groups.push_back(&names);
+    }
+    for (size_t g = 0; g < groups.size(); ++g) {
+        if (g > 0) into += "; or ";
+        std::vector<size_t> lengths;
+        bool anyLength = false;
+        for (size_t i = 0; i < Prfxs.nItems(); ++i) {
+            if (Prfxs[i].names != *groups[g]) continue;
+            if (Prfxs[i].length == 0) anyLength = true;
+            else lengths.push_back(Prfxs[i].length);
+        }
+        if (anyLength) into += "digits";
+        else {
+            describeLengths(lengths, into);
+            into += " digits";
+        }
+        if (!groups[g]->empty()) {
+            into += " beginning with ";
+            describeNames(*groups[g], into);
+        }
+    }
+}
+
 // ---- NetRules: the statements ------------------------------------------------
 
 NetRules::NetRules(bool checked) : check(checked), Net(netsInitial, netsStep) {}
@@ -72,7 +139,8 @@ NetCfg* NetRules::netFor(uint16_t number) {
         return net;
     }
     delete net;
-    toLog(ERR_CFG_MEMORY, "no memory NetCfg");
+    report({.code = ERR_CFG_MEMORY, .echo = "no memory NetCfg",
+            .readable = "memory ran out for the rules of a network: the statement is ignored"});
     return nullptr;
 }
 
@@ -85,15 +153,38 @@ void NetRules::indexNet(uint16_t number) {
     if (!netIndex.empty()) netIndex[number] = static_cast<uint32_t>(Net.nItems());
 }
 
-// A prefix pattern compiled before is shared; a new one is compiled and kept
-// for the networks that follow, unless it failed to compile (then each
-// statement reports it, as it always has).
-legalPrefix* NetRules::newPhoneRule(size_t length, const std::string& pattern) {
+// A prefix pattern compiled before is shared, and costs the load's budget
+// nothing; a new one is compiled, counted and kept for the networks that
+// follow, unless it failed to compile (then each statement reports it, as
+// it always has). Null when the budget has no room for it. The rule keeps
+// the prefixes' names for the reasons; without memory for them it still
+// checks.
+legalPrefix* NetRules::newPhoneRule(size_t length, const std::string& pattern, const char* prefixes,
+                                    IncludeChain& files) {
     auto known = prefixPatterns.end();
     built([&] { known = prefixPatterns.find(pattern); });
-    if (known != prefixPatterns.end()) return new (std::nothrow) legalPrefix(length, known->second);
-    legalPrefix* rule = new (std::nothrow) legalPrefix(length, pattern.c_str());
-    if (rule != nullptr && rule->Prefix.compiled()) built([&] { prefixPatterns.emplace(pattern, rule->Prefix); });
+    legalPrefix* rule = nullptr;
+    if (known != prefixPatterns.end()) {
+        rule = new (std::nothrow) legalPrefix(length, known->second);
+    } else {
+        if (!files.programsRoom()) return nullptr;
+        rule = new (std::nothrow) legalPrefix(length, pattern.c_str());
+        if (rule != nullptr && !files.chargePrograms(rule->Prefix.bytes())) {
+            delete rule;
+            return nullptr;
+        }
+        if (rule != nullptr && rule->Prefix.compiled()) built([&] { prefixPatterns.emplace(pattern, rule->Prefix); });
+    }
+    if (rule == nullptr) return nullptr;
+    built([&] {
+        tokenizer names(" \t", ";\n", 1, 0, 1);
+        char* text = const_cast<char*>(prefixes);  // the tokenizer only reads its text
+        for (char* name = names.first(text, nullptr, 0); name != nullptr; name = names.next(nullptr, 0)) {
+            if (names.last() == name) continue;
+            if (!rule->names.empty()) rule->names += ' ';
+            rule->names.append(name, static_cast<size_t>(names.last() - name));
+        }
+    });
     return rule;
 }
 
@@ -104,13 +195,17 @@ legalPrefix* NetRules::newPhoneRule(size_t length, const std::string& pattern) {
 NetCfg* NetRules::statementNet(tokenizer& tokens, char* p, char* work) {
     tokens.first(skipBlanks(p), work, numberTokenLimit);
     if (!isAllDigits(work)) {
-        toLog(ERR_CFG_STATEMENT, "network number");
+        if (work[0] == '\0')
+            report({.code = ERR_CFG_STATEMENT, .echo = "network number", .readable = "the network number is missing"});
+        else
+            report({.code = ERR_CFG_STATEMENT, .echo = "network number", .readable = "network number %v: must be digits",
+                    .value = work});
         return nullptr;
     }
     return netFor(toNumber16(work));
 }
 
-void NetRules::loadNetwork(char* p) {
+void NetRules::loadNetwork(char* p, IncludeChain& files) {
     tokenizer tokens(" \t", "\n", 1, 0, 1);
     char work[fieldBufferSize];
     NetCfg* net = statementNet(tokens, p, work);
@@ -118,7 +213,7 @@ void NetRules::loadNetwork(char* p) {
     bool present = tokens.next(work, numberTokenLimit) != nullptr;
     char owner[8];
     std::snprintf(owner, sizeof owner, "%d", static_cast<int>(net->Number));
-    if (!readPhoneRule(tokens, present ? work : nullptr, owner, *net)) return;
+    if (!readPhoneRule(tokens, present ? work : nullptr, owner, *net, files)) return;
     net->phoneRulesGiven = true;
 }
 
@@ -126,14 +221,19 @@ void NetRules::loadNetwork(char* p) {
 // (null: none), and the prefixes run from the tokenizer's position to the
 // end of the line. Adds the rule to `net` and prints its trace line; false,
 // reported, when the length is missing or malformed.
-bool NetRules::readPhoneRule(tokenizer& tokens, const char* lengthToken, const char* owner, NetCfg& net) {
+bool NetRules::readPhoneRule(tokenizer& tokens, const char* lengthToken, const char* owner, NetCfg& net,
+                             IncludeChain& files) {
     size_t length;
     if (lengthToken != nullptr && std::strcmp(lengthToken, "-") == 0) {
         length = 0;
     } else if (lengthToken != nullptr && isAllDigits(lengthToken)) {
         length = toLength(lengthToken);
     } else {
-        toLog(ERR_CFG_STATEMENT, "phone length");
+        if (lengthToken == nullptr || lengthToken[0] == '\0')
+            report({.code = ERR_CFG_STATEMENT, .echo = "phone length", .readable = "the phone length is missing"});
+        else
+            report({.code = ERR_CFG_STATEMENT, .echo = "phone length",
+                    .readable = "phone length %v: must be digits, or - for any length", .value = lengthToken});
         return false;
     }
 
@@ -148,9 +248,10 @@ bool NetRules::readPhoneRule(tokenizer& tokens, const char* lengthToken, const c
         return true;  // well formed; the rule is dropped
     tracePhoneRule(owner, length, pattern);
     unsigned long before = patternErrorTotal();
-    legalPrefix* rule = newPhoneRule(length, pattern);
+    legalPrefix* rule = newPhoneRule(length, pattern, prefixes, files);
+    if (rule == nullptr && !files.programsRoom()) return false;  // past the budget: as if never written
     if (check && patternErrorTotal() == before) {  // a pattern that does not compile has been reported
-        if (rule != nullptr) lintSpeed(rule->Prefix, pattern.c_str(), PatternUse::phone, pattern.c_str());
+        if (rule != nullptr) phoneWork[&net] += lintWork(rule->Prefix, pattern.c_str(), PatternUse::phone, pattern.c_str());
         lintPrefixes(prefixes, length);
     }
     if (rule != nullptr) net.addPrfx(rule);
@@ -167,7 +268,8 @@ void NetRules::loadPvt(char* p) {
     while (*tokens.last() != '\0' && *tokens.last() != '\n') {
         if (tokens.next(work, numberTokenLimit) == nullptr) break;
         if (!isAllDigits(work)) {
-            toLog(ERR_CFG_STATEMENT, "pvt_node number");
+            report({.code = ERR_CFG_STATEMENT, .echo = "pvt_node number",
+                    .readable = "pvt_node number %v: must be digits (a \";\" here is no comment)", .value = work});
             return;
         }
         net->addPvt(toNumber16(work));
@@ -181,8 +283,13 @@ void NetRules::loadPvtDomain(char* p) {
     char* name = skipBlanks(p);
     tokens.first(name, nullptr, 0);
     size_t n = static_cast<size_t>(tokens.last() - name);
-    if (n == 0 || n >= sizeof pvtDomain) {
-        toLog(ERR_CFG_STATEMENT, "pvt_domain");
+    if (n == 0) {
+        report({.code = ERR_CFG_STATEMENT, .echo = "pvt_domain", .readable = "pvt_domain: the domain is missing"});
+        return;
+    }
+    if (n >= sizeof pvtDomain) {
+        report({.code = ERR_CFG_STATEMENT, .echo = "pvt_domain", .readable = "pvt_domain %v: %1 characters, at most %2",
+                .value = {name, n}, .args = {n, sizeof pvtDomain - 1}});
         return;
     }
     std::memcpy(pvtDomain, name, n);
@@ -191,16 +298,24 @@ void NetRules::loadPvtDomain(char* p) {
 
 // "phone_default LENGTH PREFIX...": a phone rule of every network that has
 // no "network" statement of its own.
-void NetRules::loadPhoneDefault(char* p) {
+void NetRules::loadPhoneDefault(char* p, IncludeChain& files) {
     if (phoneDefaults == nullptr) phoneDefaults.reset(new (std::nothrow) NetCfg(0));
     if (phoneDefaults == nullptr) {
-        toLog(ERR_CFG_MEMORY, "no memory NetCfg");
+        report({.code = ERR_CFG_MEMORY, .echo = "no memory NetCfg",
+                .readable = "memory ran out for the rules of a network: the statement is ignored"});
         return;
     }
     tokenizer tokens(" \t", "\n", 1, 0, 1);
     char work[numberTokenLimit];
     bool present = tokens.first(skipBlanks(p), work, sizeof work) != nullptr && work[0] != '\0';
-    if (readPhoneRule(tokens, present ? work : nullptr, "default", *phoneDefaults)) phoneDefaults->phoneRulesGiven = true;
+    if (readPhoneRule(tokens, present ? work : nullptr, "default", *phoneDefaults, files))
+        phoneDefaults->phoneRulesGiven = true;
+}
+
+unsigned long long NetRules::costliestPhones() const {
+    unsigned long long most = 0;
+    for (const auto& [net, work] : phoneWork) most = std::max(most, work);
+    return most;
 }
 
 // ---- NetRules: the questions of the entry check --------------------------------
@@ -230,6 +345,21 @@ boolean NetRules::testPhone(const ndlStr& entry, bool underProfile) const {
 boolean NetRules::testDefaultPhone(const ndlStr& entry, bool underProfile) const {
     if (phoneDefaults != nullptr && phoneDefaults->phoneRulesGiven) return phoneDefaults->testPhone(entry.Phone);
     return underProfile ? 1 : 0;
+}
+
+// The rules the two tests above apply; without memory, no words.
+void NetRules::describe(uint16_t number, bool netKnown, std::string& into) const {
+    const NetCfg* net = netKnown ? get(number) : nullptr;
+    const NetCfg* rules = net != nullptr && net->phoneRulesGiven ? net : nullptr;
+    if (rules == nullptr && phoneDefaults != nullptr && phoneDefaults->phoneRulesGiven) rules = phoneDefaults.get();
+    if (rules == nullptr) return;
+    if (rules != describedRules) {
+        describedRules = nullptr;
+        describedWords.clear();
+        if (!built([&] { rules->describePhone(describedWords); })) return;
+        describedRules = rules;
+    }
+    if (!built([&] { into += describedWords; })) into.clear();
 }
 
 namespace {

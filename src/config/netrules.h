@@ -8,9 +8,10 @@
 // compiled prefix pattern.
 //
 // What is refused: a malformed network number, phone length, node number or
-// domain is error 3, and the statement is read no further; a network that
-// cannot be stored is error 4 "no memory NetCfg"; any other rule that cannot
-// be built or stored is dropped. A phone length too large for 32 bits is
+// domain is error 3, and the statement is read no further. Memory that runs
+// out ends a located run (allocation.h); in the compatible call a network
+// that cannot be stored is error 4 "no memory NetCfg", and any other rule
+// that cannot be built or stored is dropped. A phone length too large for 32 bits is
 // taken as the largest 32-bit value: no phone is that long, as none is of
 // the length written.
 #ifndef ORVEK_NETRULES_H
@@ -28,6 +29,7 @@
 #include "orvek_limits.h"
 #include "regexp.h"
 
+class IncludeChain;
 class ndlStr;
 class tokenizer;
 
@@ -43,6 +45,9 @@ public:
 
     size_t length;
     RegExp Prefix;
+    /// The prefixes as the statement names them, one blank between two, for
+    /// the reasons (empty: any digits).
+    std::string names;
 };
 
 /// The rules of one network.
@@ -58,6 +63,9 @@ public:
     boolean testPvt(uint16_t node) const;
     /// True when one of the phone rules accepts `phone`.
     boolean testPhone(const char* phone) const;
+    /// What the phone rules accept, in words ("11 digits beginning with 7495
+    /// or 7499"), appended to `into`.
+    void describePhone(std::string& into) const;
 
     uint16_t Number;
     /// A "network" statement names this network: its phone rules are its own.
@@ -78,14 +86,20 @@ public:
     NetRules(const NetRules&) = delete;
     NetRules& operator=(const NetRules&) = delete;
 
-    /// The statements, each given the text after its keyword.
-    void loadNetwork(char* p);
+    /// The statements, each given the text after its keyword; those that
+    /// compile a pattern are given the files of the load too, whose budget
+    /// counts it.
+    void loadNetwork(char* p, IncludeChain& files);
     void loadPvt(char* p);
     void loadPvtDomain(char* p);
-    void loadPhoneDefault(char* p);
+    void loadPhoneDefault(char* p, IncludeChain& files);
 
     /// The rules of network `number`, or null.
     const NetCfg* get(uint16_t number) const;
+    /// --check-config: the most work the phone rules of one network (or the
+    /// defaults) took on their probes together, as an entry's phone is put
+    /// to all of them at worst.
+    unsigned long long costliestPhones() const;
     /// True when the entry's Phone is legal in the current network: by its
     /// own "network" rules, else as testDefaultPhone answers.
     boolean testPhone(const ndlStr& entry, bool underProfile) const;
@@ -97,13 +111,18 @@ public:
     /// "legal_pvt" nodes or the host-name rule; under a profile a network
     /// without "legal_pvt" statements sets no limit.
     boolean testLegalPvt(const ndlStr& entry, bool underProfile) const;
+    /// What the phone rules that testPhone (or, with `netKnown` false,
+    /// testDefaultPhone) applies to network `number` accept, in words,
+    /// appended to `into`; nothing without rules.
+    void describe(uint16_t number, bool netKnown, std::string& into) const;
 
 private:
     NetCfg* netFor(uint16_t number);
     void indexNet(uint16_t number);
     NetCfg* statementNet(tokenizer& tokens, char* p, char* work);
-    bool readPhoneRule(tokenizer& tokens, const char* lengthToken, const char* owner, NetCfg& net);
-    legalPrefix* newPhoneRule(size_t length, const std::string& pattern);
+    bool readPhoneRule(tokenizer& tokens, const char* lengthToken, const char* owner, NetCfg& net,
+                       IncludeChain& files);
+    legalPrefix* newPhoneRule(size_t length, const std::string& pattern, const char* prefixes, IncludeChain& files);
 
     bool check;
     dynArr<NetCfg> Net;
@@ -115,6 +134,12 @@ private:
     // share one prefix pattern, compiled once.
     std::unordered_map<std::string, RegExp> prefixPatterns;
     std::unique_ptr<NetCfg> phoneDefaults;  // the rules of "phone_default", or null
+    // --check-config: the probes' work of each network's phone rules together.
+    std::unordered_map<const NetCfg*, unsigned long long> phoneWork;
+    // The words of the rules described last: the entries of one net follow
+    // each other, and a net whose phones are refused has many of them.
+    mutable const NetCfg* describedRules = nullptr;
+    mutable std::string describedWords;
     char pvtDomain[pvtDomainSize] = "fidonet.org";  // the domain of the host-name rule
 };
 

@@ -12,6 +12,7 @@
 #include <memory>
 #include <new>
 
+#include "allocation.h"
 #include "engine/regside.h"
 
 using namespace regengine;
@@ -268,7 +269,7 @@ regexp* regwriteside(regexp* r, const Analysis& a) {
     marklistmembers(a, inner.get());
     SideLayout lay = regsidelayout(a, inner);
     std::size_t head = regalignup(sizeof(regexp) + a.len) + SIDE_ALIGN;  // room to align the tables
-    auto* grown = static_cast<regexp*>(std::realloc(r, head + lay.total));
+    auto* grown = static_cast<regexp*>(allocation::resized(r, head + lay.total));
     if (grown == nullptr) return r;
     r = grown;
     RegSide* side = regsideof(r);
@@ -281,6 +282,7 @@ regexp* regwriteside(regexp* r, const Analysis& a) {
     side->startbol = a.first[1][a.number[1]];
     side->startother = a.first[0][a.number[1]];
     side->groups = a.groups;
+    side->blockbytes = head + lay.total;
     std::memcpy(regsidearray<char>(side, side->copy), a.prog, a.len);
     regfillnodes(side, a, inner);
     r->regside = 1;

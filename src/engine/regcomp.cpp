@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "allocation.h"
 #include "engine/regprog.h"
 #include "engine/regside.h"
 
@@ -372,6 +373,12 @@ void regerror(const char* s) {
     if (regerror_func != nullptr) regerror_func(const_cast<char*>(s));
 }
 
+std::size_t regbytes(regexp* prog) {
+    if (prog == nullptr) return 0;
+    if (prog->regside) return regengine::regsideof(prog)->blockbytes;
+    return sizeof(regexp) + prog->regplen;
+}
+
 char* regnext(char* p) {
     if (p == &regdummy) return nullptr;
     return const_cast<char*>(regnextnode(p));
@@ -389,7 +396,7 @@ regexp* regcomp(const char* exp) {
         regerror("regexp too big");
         return nullptr;
     }
-    auto* r = static_cast<regexp*>(std::malloc(sizeof(regexp) + static_cast<std::size_t>(regsize)));
+    auto* r = static_cast<regexp*>(allocation::block(sizeof(regexp) + static_cast<std::size_t>(regsize)));
     if (r == nullptr) {
         regerror("out of space");
         return nullptr;

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "allocation.h"
 #include "engine/regdfa.h"
 
 using namespace regengine;
@@ -158,18 +159,33 @@ std::size_t blockbytes(const regdfa* d, std::size_t states) {
 // The part of an automaton made once, in proportion to its program.
 std::size_t fixedbytes(std::size_t plen) { return plen * (1 + sizeof(std::uint16_t)); }
 
-// Whether `d` may hold `bytes` in its blocks, within its own cap and, with
-// everything else all automata hold, the total one.
+// What an automaton may always hold in its blocks: as much as its program
+// has bytes, at least the floor, and room for two states that hold every
+// thread, so that it can always go on from one state to the next; never
+// more than its own cap.
+std::size_t reservefor(const EngineState& e, const regdfa* d) {
+    std::size_t twofull = blockbytes(d, 2) + 2 * d->threads * sizeof(std::uint16_t);
+    return std::min(e.hooks.regdfalimit, std::max({DFA_RESERVE_FLOOR, d->plen, twofull}));
+}
+
+// Whether `d` may hold `bytes` in its blocks: within its own cap, and
+// within its reserve or, with what all automata hold beyond theirs, the
+// total cap.
 bool allowed(const EngineState& e, const regdfa* d, std::size_t bytes) {
-    return bytes <= e.hooks.regdfalimit && e.dfa.totalbytes - d->bytes + bytes <= DFA_TOTAL_LIMIT;
+    if (bytes > e.hooks.regdfalimit) return false;
+    return bytes <= d->reserve || e.dfa.overtotal - d->over + (bytes - d->reserve) <= DFA_TOTAL_LIMIT;
 }
 
 void account(DfaShared& pool, regdfa* d, std::size_t bytes) {
+    std::size_t over = bytes > d->reserve ? bytes - d->reserve : 0;
     pool.totalbytes = pool.totalbytes - d->bytes + bytes;
     pool.blockbytestotal = pool.blockbytestotal - d->bytes + bytes;
+    pool.overtotal = pool.overtotal - d->over + over;
     d->bytes = bytes;
+    d->over = over;
     pool.counts.peak = std::max(pool.counts.peak, pool.blockbytestotal);
     pool.counts.held = pool.totalbytes;
+    pool.counts.over = pool.overtotal;
 }
 
 std::uint32_t hashof(const std::uint16_t* set, std::size_t len) {
@@ -188,7 +204,7 @@ void placeslot(regdfa* d, std::uint32_t hash, std::size_t state) {
 bool regrowstates(DfaShared& pool, regdfa* d, std::size_t states) {
     std::size_t rowbytes = static_cast<std::size_t>(d->classes) * sizeof(std::int32_t);
     std::size_t size = blockbytes(d, states);
-    char* block = static_cast<char*>(std::malloc(size));
+    char* block = static_cast<char*>(allocation::block(size));
     if (block == nullptr) return false;
     auto* trans = reinterpret_cast<std::int32_t*>(block);
     auto* recs = reinterpret_cast<StateRec*>(block + states * rowbytes);
@@ -212,7 +228,7 @@ bool regrowstates(DfaShared& pool, regdfa* d, std::size_t states) {
 }
 
 bool regrowsets(DfaShared& pool, regdfa* d, std::size_t entries) {
-    auto* sets = static_cast<std::uint16_t*>(std::realloc(d->sets, entries * sizeof(std::uint16_t)));
+    auto* sets = static_cast<std::uint16_t*>(allocation::resized(d->sets, entries * sizeof(std::uint16_t)));
     if (sets == nullptr) return false;
     account(pool, d, d->bytes - d->setcap * sizeof(std::uint16_t) + entries * sizeof(std::uint16_t));
     d->sets = sets;
@@ -263,11 +279,13 @@ void regrelease(DfaShared& pool, regdfa* d) {
 
 // ---- Building states --------------------------------------------------------
 
-// The construction of one state: its threads collect in scratch.out.
+// The construction of one state: its threads collect in scratch.out, and
+// each node visited and thread looked at is a step of the engine's work.
 struct Builder {
     DfaScratch& scratch;
     const regdfa* d;
     const char* prog;
+    unsigned long long& steps;
     std::size_t nout = 0;
     bool accept = false;
 
@@ -289,6 +307,7 @@ struct Builder {
         };
         push(from);
         while (top > 0 && !accept) {
+            steps++;
             std::size_t n = scratch.todo[--top];
             int op = regop(prog + n);
             switch (op) {
@@ -354,9 +373,9 @@ void regnewstamp(DfaScratch& scratch) {
 
 bool regscratchfor(DfaScratch& scratch, std::size_t plen) {
     if (plen <= scratch.cap) return true;
-    auto* stamp = static_cast<std::uint32_t*>(std::calloc(plen, sizeof(std::uint32_t)));
-    auto* todo = static_cast<std::uint16_t*>(std::malloc(plen * sizeof(std::uint16_t)));
-    auto* out = static_cast<std::uint16_t*>(std::malloc(plen * sizeof(std::uint16_t)));
+    auto* stamp = static_cast<std::uint32_t*>(allocation::zeroed(plen, sizeof(std::uint32_t)));
+    auto* todo = static_cast<std::uint16_t*>(allocation::block(plen * sizeof(std::uint16_t)));
+    auto* out = static_cast<std::uint16_t*>(allocation::block(plen * sizeof(std::uint16_t)));
     if (stamp == nullptr || todo == nullptr || out == nullptr) {
         std::free(stamp);
         std::free(todo);
@@ -403,7 +422,7 @@ std::int32_t regstaterow(EngineState& e, regdfa* d, std::size_t len, bool& flush
 
 std::int32_t regmakeinitial(EngineState& e, regdfa* d, const char* prog) {
     regnewstamp(e.dfa.scratch);
-    Builder b{e.dfa.scratch, d, prog};
+    Builder b{e.dfa.scratch, d, prog, e.work.steps};
     b.addthread(0);
     b.visit(1, true, false);
     bool flushed = false;
@@ -412,11 +431,11 @@ std::int32_t regmakeinitial(EngineState& e, regdfa* d, const char* prog) {
 
 // The entry of a state for the text's 0: whether one of its $ threads
 // completes there (with ^ holding in the state at the start of the text).
-std::int32_t regendentry(DfaScratch& scratch, const regdfa* d, const char* prog, const std::uint16_t* set,
+std::int32_t regendentry(EngineState& e, const regdfa* d, const char* prog, const std::uint16_t* set,
                          std::size_t len) {
-    Builder b{scratch, d, prog};
+    Builder b{e.dfa.scratch, d, prog, e.work.steps};
     bool bol = len > 0 && set[0] == 0;
-    for (std::size_t i = 0; i < len && !b.accept; i++) {
+    for (std::size_t i = 0; i < len && !b.accept; i++, b.steps++) {
         if (d->kind[set[i]] == KIND_END) b.visit(d->follow[set[i]], bol, true);
     }
     return b.accept ? TRANS_YES : TRANS_NO;
@@ -427,9 +446,9 @@ std::int32_t regendentry(DfaScratch& scratch, const regdfa* d, const char* prog,
 // `flushed` when making it flushed the automaton.
 std::int32_t regcharentry(EngineState& e, regdfa* d, const char* prog, const std::uint16_t* set, std::size_t len,
                           int k, bool& flushed) {
-    Builder b{e.dfa.scratch, d, prog};
+    Builder b{e.dfa.scratch, d, prog, e.work.steps};
     char c = static_cast<char>(firstofclass(d, k));
-    for (std::size_t i = 0; i < len && !b.accept; i++) {
+    for (std::size_t i = 0; i < len && !b.accept; i++, b.steps++) {
         if (threadtakes(d, prog, set[i], c)) b.advance(set[i]);
     }
     if (!b.accept) b.visit(1, false, false);
@@ -445,19 +464,22 @@ std::int32_t regmaketransition(EngineState& e, regdfa* d, const char* prog, std:
     const std::uint16_t* set = d->sets + rec.set;
     regnewstamp(e.dfa.scratch);
     bool flushed = false;
-    std::int32_t to = k == d->classof[0] ? regendentry(e.dfa.scratch, d, prog, set, rec.len)
+    std::int32_t to = k == d->classof[0] ? regendentry(e, d, prog, set, rec.len)
                                          : regcharentry(e, d, prog, set, rec.len, k, flushed);
     if (!flushed) d->trans[row + k] = to;
     return to;
 }
 
 // Works out the threads and byte classes of a program the automaton takes;
-// false, with nothing kept, for any other.
-bool regprepare(DfaShared& pool, regdfa* d, const char* prog) {
+// false, with nothing kept, for any other. The part made once is not held
+// to the total cap: it is in proportion to the program, as its side tables
+// are, and a program met late gets its automaton like the first one.
+bool regprepare(EngineState& e, regdfa* d, const char* prog) {
+    DfaShared& pool = e.dfa;
     std::size_t fixed = fixedbytes(d->plen);
-    if (pool.totalbytes + fixed > DFA_TOTAL_LIMIT || !regscratchfor(pool.scratch, d->plen)) return false;
+    if (!regscratchfor(pool.scratch, d->plen)) return false;
     // One block: follow first, where malloc's alignment suits it, then kind.
-    d->follow = static_cast<std::uint16_t*>(std::calloc(fixed, 1));
+    d->follow = static_cast<std::uint16_t*>(allocation::zeroed(fixed, 1));
     if (d->follow == nullptr) return false;
     d->kind = reinterpret_cast<unsigned char*>(d->follow + d->plen);
     if (!markprogram(d, prog)) {
@@ -467,6 +489,10 @@ bool regprepare(DfaShared& pool, regdfa* d, const char* prog) {
         return false;
     }
     makeclasses(d, prog);
+    d->threads = static_cast<std::size_t>(std::count_if(d->kind, d->kind + d->plen, [](unsigned char k) {
+        return k != KIND_NONE;
+    }));
+    d->reserve = reservefor(e, d);
     pool.totalbytes += fixed;
     pool.counts.held = pool.totalbytes;
     return true;
@@ -487,7 +513,7 @@ void regkeepliteral(regdfa* d, const char* prog) {
 }  // namespace
 
 regdfa* regengine::regdfamake(EngineState& engine, const regexp* prog, bool trusted) {
-    auto* d = static_cast<regdfa*>(std::calloc(1, sizeof(regdfa)));
+    auto* d = static_cast<regdfa*>(allocation::zeroed(1, sizeof(regdfa)));
     if (d == nullptr) return nullptr;
     d->plen = prog->regplen;
     d->plan = trusted ? PLAN_BACKTRACK : PLAN_REGEXEC;
@@ -496,7 +522,7 @@ regdfa* regengine::regdfamake(EngineState& engine, const regexp* prog, bool trus
     if (!trusted) return d;
     if (regsoleliteral(prog->program) != 0) {
         d->plan = PLAN_LITERAL;
-    } else if (regprepare(engine.dfa, d, prog->program)) {
+    } else if (regprepare(engine, d, prog->program)) {
         d->plan = PLAN_AUTOMATON;
     } else {
         return d;
@@ -507,6 +533,7 @@ regdfa* regengine::regdfamake(EngineState& engine, const regexp* prog, bool trus
 
 void regengine::regdfarenew(EngineState& engine, regdfa* dfa) {
     regrelease(engine.dfa, dfa);
+    dfa->reserve = reservefor(engine, dfa);  // for the program cap now set
     regflush(engine, dfa);
 }
 
@@ -537,6 +564,7 @@ void regsetdfa(std::size_t bytes) {
     engine.dfa.counts = RegDfaCounts{};
     engine.dfa.counts.peak = engine.dfa.blockbytestotal;
     engine.dfa.counts.held = engine.dfa.totalbytes;
+    engine.dfa.counts.over = engine.dfa.overtotal;
 }
 
 RegDfaCounts regdfacounts() { return regenginestate().dfa.counts; }

@@ -17,11 +17,16 @@
 //
 // Each program's automaton (regdfa) keeps its states in two blocks, one of
 // transitions, records and hash slots and one of thread sets, grown on
-// demand up to its cap and, together with every other program's, up to a
-// total cap. When neither cap allows the next state the automaton is
-// flushed and goes on from the state it was making; only a single state too
-// large for the caps makes it give up on the question. A program first met
-// with the total cap reached gets no automaton at all.
+// demand up to its cap. Up to its reserve (as many bytes as its program
+// has, at least a floor, and room for two states of every thread) it may
+// grow whatever the others hold; beyond
+// it, only while what all automata hold beyond their reserves stays within
+// a total cap. When no cap allows the next state the automaton is flushed
+// and goes on from the state it was making, built again within what it
+// holds; only a single state too large for the caps makes it give up on
+// the question. So every sound program gets its automaton, the first met
+// as the last: one met after the total is spent works within its reserve
+// instead of leaving every question to the backtracker.
 #ifndef ORVEK_REGDFA_H
 #define ORVEK_REGDFA_H
 
@@ -72,6 +77,7 @@ struct regdfa {
                             // its offset in the program, or 0,
     std::size_t literallen; // its length,
     std::size_t pivot;      // and the place of the character searched for
+    std::size_t threads;    // program bytes where a thread may wait: no state holds more
     int classes;
     unsigned char classof[256];
     std::uint32_t epoch;     // hooks.regdfaepoch when last flushed
@@ -85,6 +91,8 @@ struct regdfa {
     std::uint16_t* sets;  // the threads of every state
     std::size_t setcap, setused;
     std::size_t bytes;    // both blocks: what the caps bound
+    std::size_t reserve;  // what it may hold whatever the others do
+    std::size_t over;     // what `bytes` passes the reserve by: the total cap's part
 };
 
 namespace regengine {

@@ -28,6 +28,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "allocation.h"
 #include "engine/regmatch.h"
 
 using namespace regengine;
@@ -55,7 +56,7 @@ void regfault(MatchState& m, const char* s) {
     if (kept.regstackcap >= m.hooks.regstacklimit) return false;
     std::size_t cap = kept.regstackcap == 0 ? INITIAL_STACK_FRAMES : kept.regstackcap * 2;
     if (cap > m.hooks.regstacklimit) cap = m.hooks.regstacklimit;
-    auto* grown = static_cast<Frame*>(std::realloc(kept.regstack, cap * sizeof(Frame)));
+    auto* grown = static_cast<Frame*>(allocation::resized(kept.regstack, cap * sizeof(Frame)));
     if (grown == nullptr) return false;
     kept.regstack = grown;
     kept.regstackcap = cap;
@@ -215,6 +216,7 @@ Step regstartrepeat(MatchState& m, const char* scan, const char* next) {
     f.pos = m.reginput;
     f.count = regrepeat<Checked>(m, regnodeat<Checked>(m, regopnd(scan)));
     m.regmemoleft -= f.count;
+    m.work.steps += static_cast<unsigned long long>(f.count);
     if (!regnextrun(m, f)) return STEP_FAIL;
     if (f.count == f.min) return STEP_ON;  // no shorter run to fall back on
     Frame* top = regpush(m, FRAME_REPEAT);
@@ -411,7 +413,7 @@ template <bool Checked>
 int regmatch(MatchState& m, const char* start) {
     m.regsp = 0;
     const char* scan = regnodeat<Checked>(m, start);
-    for (;;) {
+    for (;; m.work.steps++) {
         switch (regstep<Checked>(m, scan)) {
         case STEP_ON:
             continue;
@@ -513,6 +515,7 @@ int regsearch(MatchState& m, regexp* prog, const char* string) {
     if (!Checked) {
         // Only a sound program is asked whether it is one literal.
         if (std::size_t lit = regsoleliteral(prog->program)) {
+            m.work.steps++;
             return regfindliteral(m, prog, string, prog->program + lit);
         }
     }
@@ -577,7 +580,10 @@ int regengine::regbacktracksearch(EngineState& engine, regexp* prog, const char*
         m.regcands = regsidearray<Candidate>(side, side->cands);
         m.regbounds = regsidearray<std::uint32_t>(side, side->bounds);
     }
-    return side != nullptr ? regsearch<false>(m, prog, string) : regsearch<true>(m, prog, string);
+    int found = side != nullptr ? regsearch<false>(m, prog, string) : regsearch<true>(m, prog, string);
+    engine.work.steps += m.work.steps;
+    engine.work.memo += m.work.memo;
+    return found;
 }
 
 int regexec(regexp* prog, const char* string) {
@@ -592,6 +598,8 @@ int regexec(regexp* prog, const char* string) {
     if (prog->regmust != nullptr && !regmusthere(prog, string)) return 0;
     return regbacktracksearch(regenginestate(), prog, string, regsoundside(prog), true);
 }
+
+regwork regworkdone() { return regenginestate().work; }
 
 void regsetstacklimit(std::size_t frames) {
     EngineState& engine = regenginestate();

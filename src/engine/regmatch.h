@@ -79,6 +79,7 @@ struct DfaShared {
     DfaScratch scratch;
     std::size_t totalbytes;       // everything every automaton holds
     std::size_t blockbytestotal;  // their blocks of states alone
+    std::size_t overtotal;        // what the blocks hold beyond their reserves: the total cap bounds it
     RegDfaCounts counts;          // since the last regsetdfa
 };
 
@@ -86,6 +87,7 @@ struct EngineState {
     KeptState kept;
     HookSettings hooks;
     DfaShared dfa;
+    regwork work;  // what every question did, for regworkdone
 };
 
 /// The engine's one EngineState, for the entry points alone. Inline, with
@@ -119,6 +121,7 @@ struct MatchState {
     std::ptrdiff_t regmemoleft = 0;         // work left before the memo starts
     bool regmemoon = false;                 // the memo is in use
     bool regpositions = false;              // record the match and group positions (regexec)
+    regwork work{};                         // the search's steps and memo entries, added at its end
 };
 
 // ---- The backtracking search (regexec.cpp) ---------------------------------

@@ -29,8 +29,9 @@
 // position; the bits are kept from call to call (in KeptState), and a row is
 // cleared when a search first uses it, so that only the rows of branch
 // targets cost time (or pages). Where the bits would take more than the
-// limit, or cannot be allocated, the search goes on without them: the same
-// results, only without the bound.
+// limit, or cannot be allocated (only where no new-handler ends the run,
+// see allocation.h), the search goes on without them: the same results,
+// only without the bound.
 #include <algorithm>
 #include <bit>
 #include <cstddef>
@@ -38,6 +39,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "allocation.h"
 #include "engine/regmatch.h"
 
 using namespace regengine;
@@ -77,8 +79,8 @@ std::uint64_t* regmemorowof(MatchState& m, const char* node) {
     std::size_t words = row * m.regplen;
     if (words > kept.regmemocap || m.regplen > kept.regmemorows) {
         regmemorelease(kept);
-        kept.regmemo = static_cast<std::uint64_t*>(std::malloc(words * sizeof *kept.regmemo));
-        kept.regmemostamp = static_cast<std::uint32_t*>(std::calloc(m.regplen, sizeof *kept.regmemostamp));
+        kept.regmemo = static_cast<std::uint64_t*>(allocation::block(words * sizeof *kept.regmemo));
+        kept.regmemostamp = static_cast<std::uint32_t*>(allocation::zeroed(m.regplen, sizeof *kept.regmemostamp));
         if (kept.regmemo == nullptr || kept.regmemostamp == nullptr) {
             regmemorelease(kept);
             return;
@@ -104,6 +106,7 @@ bool regengine::regmemoenter(MatchState& m, const char* node) {
     std::uint64_t bit = std::uint64_t{1} << (at % 64);
     if (word & bit) return false;
     word |= bit;
+    m.work.memo++;
     return true;
 }
 
@@ -126,6 +129,7 @@ bool regengine::regmemoenter(MatchState& m, const char* node) {
         m.reginput = f.pos + f.count;
         if (f.nextch == '\0' || *m.reginput == f.nextch) {
             row[longest / 64] |= std::uint64_t{1} << (longest % 64);
+            m.work.memo++;
             return true;
         }
         // Down to the next run that the literal after the repeat can follow.

@@ -187,6 +187,7 @@ struct RegDfaCounts {
     long states;   // states made
     std::size_t peak;  // the most bytes all automata held at once in their blocks of states
     std::size_t held;  // what all automata hold now, with what each makes once per program
+    std::size_t over;  // what their blocks hold now beyond their reserves (DFA_TOTAL_LIMIT bounds it)
 };
 /// Caps each program's automaton at `bytes` (0: the default), flushes every
 /// automaton at its next use (releasing its blocks) and clears the counts.

@@ -94,6 +94,7 @@ struct RegSide {
     std::uint32_t bounds;  // per table, TABLE_BOUNDS indexes into cands, by character
     int groups;            // the highest group number in the program
     bool dirty;            // a checked walk ran: entries past `groups` may be set
+    std::size_t blockbytes;  // the whole block: record, program and tables
 };
 
 // Every part is placed at a multiple of SIDE_ALIGN, which regalignup finds

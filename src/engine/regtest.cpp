@@ -94,10 +94,12 @@ int regtestautomaton(EngineState& engine, regexp* prog, const char* string, regd
     // one, so only where its stack cannot run out while it finds the answer.
     if (dfa->literal != 0 && !hasliteral(prog, string, dfa) && textwithin(string, string, longest)) {
         counts.answers++;
+        engine.work.steps++;
         return 0;
     }
     const char* stop;
     DfaVerdict verdict = regdfarun(engine, dfa, prog, string, &stop);
+    engine.work.steps += static_cast<unsigned long long>(stop - string) + 1;
     if (!textwithin(string, stop, longest)) {
         counts.deep++;
         return regbacktracksearch(engine, prog, string, side, true);
@@ -113,7 +115,9 @@ int regtestautomaton(EngineState& engine, regexp* prog, const char* string, regd
 // The question on a record whose plan is settled.
 int regtestplanned(EngineState& engine, regexp* prog, const char* string, regdfa* dfa) {
     switch (dfa->plan) {
-    case PLAN_LITERAL: return hasliteral(prog, string, dfa);  // regexec's search too: no frame
+    case PLAN_LITERAL:  // regexec's search too: no frame
+        engine.work.steps++;
+        return hasliteral(prog, string, dfa);
     case PLAN_AUTOMATON: return regtestautomaton(engine, prog, string, dfa);
     case PLAN_BACKTRACK:
         if (prog->regmust != nullptr && !regmusthere(prog, string)) return 0;

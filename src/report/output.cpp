@@ -19,7 +19,7 @@ namespace {
 // (ENOSPC, EBADF, EPIPE with SIGPIPE ignored, ...) is final.
 void writeAll(const char* p, std::size_t n) {
     while (n > 0) {
-        ssize_t w = ::write(STDOUT_FILENO, p, n);
+        ssize_t w = ::write(buffer.descriptor, p, n);
         if (w < 0 && errno == EINTR) continue;
         if (w <= 0) {
             int err = w < 0 ? errno : EIO;
@@ -45,10 +45,24 @@ void spill(const char* text, std::size_t n) {
     }
 }
 
+void toDescriptor(int fd) {
+    flush();
+    buffer.descriptor = fd;
+}
+
 void flush() {
     std::size_t n = buffer.used;
     buffer.used = 0;
     writeAll(buffer.data, n);
+}
+
+// The message is written with write(2): stdio may want memory for it.
+void outOfMemory() {
+    flush();
+    static constexpr char message[] = "orvek: out of memory\n";
+    ssize_t written = ::write(STDERR_FILENO, message, sizeof message - 1);
+    static_cast<void>(written);  // nothing is left to tell of a failure here
+    std::exit(2);
 }
 
 }  // namespace output

@@ -7,7 +7,9 @@
 // pipe ends the run the same way where SIGPIPE is ignored; where it is not,
 // the signal ends it first, quietly, as it does for every filter.
 //
-// Not for standard error: the few lines written there go unbuffered.
+// Not for standard error: the few lines written there go unbuffered. The
+// list tools that write a list on standard output send their reports
+// through this buffer to standard error instead (toDescriptor).
 #ifndef ORVEK_OUTPUT_H
 #define ORVEK_OUTPUT_H
 
@@ -22,6 +24,7 @@ namespace output {
 struct Buffer {
     char data[outputBufferSize];
     std::size_t used = 0;
+    int descriptor = 1;  // standard output
 };
 extern Buffer buffer;
 
@@ -48,6 +51,15 @@ inline void put(char c) {
 
 /// Writes out everything appended so far; a failed write ends the run.
 void flush();
+
+/// How a run with an option or a FILE ends when memory runs out, installed
+/// as its new-handler (see allocation.h): what was appended is written out,
+/// then "orvek: out of memory" on standard error, and the exit status is 2.
+/// It allocates nothing on the way.
+[[noreturn]] void outOfMemory();
+
+/// Everything appended from here on goes to descriptor `fd`.
+void toDescriptor(int fd);
 
 }  // namespace output
 

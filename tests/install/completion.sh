@@ -2,8 +2,8 @@
 # SPDX-License-Identifier: MIT
 # The bash completion, loaded into bash with bash-completion as a user's
 # shell has it, completing against the built orvek: the options come from
-# its --help, -f's values are the formats, -c and the operands complete
-# files.
+# its --help, -f's values are the formats, --segment's its kinds, --zone and
+# --ignore take no file, -c and the operands complete files.
 # Usage: completion.sh BUILD_DIR SOURCE_DIR. Exit 77 (skipped) without
 # bash-completion (Debian: apt-get install bash-completion).
 set -euo pipefail
@@ -65,5 +65,12 @@ expect "orvek -c " "$(printf 'a.cfg\nnets\nseg.ndl')"
 expect "orvek --config=a" "a.cfg"
 expect "orvek -q s" "seg.ndl"
 expect "orvek --help " ""
+expect "orvek --ve" "$(printf -- '--verify\n--version')"
+expect "orvek --diff a b --force-head " ""
+expect "orvek --apply seg.ndl a.cfg -o s" "seg.ndl"
+expect "orvek --segment " "$(printf 'hub:\nnet:\nregion:\nzone:')"
+expect "orvek --segment=n" "net:"
+expect "orvek --zone " ""
+expect "orvek --ignore=" ""
 [ "$status" -eq 0 ] && echo "ok: the completion offers the help's options, the formats and files"
 exit "$status"
