@@ -105,6 +105,12 @@ constexpr std::size_t maxUnpublishedTexts = 16;
 // standard's list, far more than any network uses, so a configuration cannot
 // make every entry's check a long search.
 constexpr std::size_t maxBaudRates = 100;
+// The domains all "node_dns" and all "overlay_domain" statements may name,
+// each kind together: a network has one DNS of its own and an overlay or
+// two, and each system name (node_dns) or address (overlay_domain) of an
+// entry is compared with every one of them.
+constexpr std::size_t maxNodeDnsDomains = 16;
+constexpr std::size_t maxOverlayDomains = 16;
 // Initial capacity and growth step of each rule table: enough for a typical
 // configuration at the start, grown linearly after that.
 constexpr std::size_t impliesInitial = 20, impliesStep = 10;  // implication rules

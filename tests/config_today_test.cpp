@@ -315,7 +315,7 @@ TEST_F(TodayStatements, PhoneRulesInWords) {
         SCOPED_TRACE(r.text);
         load(r.text);
         std::string words;
-        cfg->describePhoneRules(r.net, r.netKnown, words);
+        cfg->describePhoneRules(PhonePlace{.net = r.net, .netKnown = r.netKnown}, false, words);
         EXPECT_EQ(words, r.words);
     }
 }

@@ -324,7 +324,9 @@ TEST(InternetFlagValue, WhatEachFlagTakes) {
         {"IBN:[]", Fault::v6GroupCount, 5},
         {"IBN:999.1.2.3", Fault::v4TooLarge, 4},
         {"IBN:999.1.2.3:24554", Fault::v4TooLarge, 4},
-        {"ITN:telnet://saniterium.bbs", Fault::noDot, 4},   // fidonet-2009.002 line 6224: "telnet" and a port
+        {"ITN:telnet://saniterium.bbs", Fault::url, 4},     // fidonet-2009.002 line 6224: not "telnet" and a port
+        {"IBN:binkp://bbs.example.org:24554", Fault::url, 4},
+        {"INA:http://bbs.example.org", Fault::url, 4},
         // INA: an address, always, never a port
         {"INA:bbs.example.org", Fault::none, 0},
         {"INA:82.209.239.18", Fault::none, 0},
@@ -505,12 +507,12 @@ TEST(InternetReach, NamesTheDnsNeverAnswers) {
         {"bbs.local", ".local"},       {"bbs.lan", ".lan"},           {"bbs.internal", ".internal"},
         {"bbs.home.arpa", ".home.arpa"}, {"bbs.home", ".home"},       {"bbs.corp", ".corp"},
         {"bbs.test", ".test"},         {"bbs.invalid", ".invalid"},   {"bbs.example", ".example"},
-        {"www.example.org", "example.org"}, {"example.com", "example.com"},
+        {"www.example.org", ""},       {"example.com", ""},           // delegated: IANA answers for them
         {"bbs.dn42", ".dn42"},         // tqwnet.233 line 358
         {"x.onion", ".onion"},         {"x.i2p", ".i2p"},             {"x.alt", ".alt"},
         {"BBS.LAN", ".lan"},
         // names that merely contain those words
-        {"local.org", ""},             {"bbslan.net", ""},            {"lan.example.net", "example.net"},
+        {"local.org", ""},             {"bbslan.net", ""},            {"lan.example.net", ""},
         {"myexample.org", ""},         {"thelocal", "malformed"},     {"arpa.home.net", ""},
         {"bbs.darktech.org", ""},
     };

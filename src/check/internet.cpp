@@ -212,6 +212,7 @@ const char* describe(Fault f) {
     case Fault::portNotAllowed: return "the flag takes no port";
     case Fault::tooManyParts: return "more than an address and a port";
     case Fault::unbracketedIpv6: return "an IPv6 address without its brackets";
+    case Fault::url: return "a URL, where the flag takes an address and a port";
     case Fault::nameTooLong: return "more than 253 characters";
     case Fault::labelEmpty: return "an empty label";
     case Fault::trailingDot: return "a dot at the end";
@@ -234,7 +235,7 @@ const char* describe(Fault f) {
     case Fault::v6BadIpv4: return "a dotted quad that is no IPv4 address at the end";
     case Fault::v6ZoneIndex: return "a zone index";
     case Fault::portCharacter: return "not a number";
-    case Fault::portZero: return "port 0";
+    case Fault::portZero: return "no service listens on it";
     case Fault::portTooLarge: return "above 65535";
     case Fault::mailNoAt: return "no '@'";
     case Fault::mailTooLong: return "more than 254 characters";
@@ -413,7 +414,11 @@ const FlagForm* internetFlag(std::string_view flag) {
 
 Verdict flagValue(std::string_view flag) {
     const FlagForm* form = internetFlag(flag);
-    if (form == nullptr) return Verdict{};
+    return form != nullptr ? flagValue(flag, *form) : Verdict{};
+}
+
+Verdict flagValue(std::string_view flag, const FlagForm& f) {
+    const FlagForm* form = &f;
     std::size_t colon = flag.find(':');
     if (colon == std::string_view::npos) {
         if (form->takes == Takes::address) return fault(Fault::valueMissing, Part::value, flag.size());
@@ -425,6 +430,9 @@ Verdict flagValue(std::string_view flag) {
         if (v0 == flag.size()) return fault(Fault::valueEmpty, Part::value, v0);
         return shifted(mailAddress(flag.substr(v0)), v0);
     }
+    // A URL's scheme would be read as a host and the rest as a port; what
+    // is wrong is the form, not those parts.
+    if (flag.find("://", v0) != std::string_view::npos) return fault(Fault::url, Part::value, v0);
     ValueParts parts;
     Verdict v = splitValue(flag, v0, *form, parts);
     if (!v.ok()) return v;
@@ -443,8 +451,13 @@ Verdict flagValue(std::string_view flag) {
 
 std::string_view flagAddress(std::string_view flag) {
     const FlagForm* form = internetFlag(flag);
+    return form != nullptr ? flagAddress(flag, *form) : std::string_view{};
+}
+
+std::string_view flagAddress(std::string_view flag, const FlagForm& f) {
+    const FlagForm* form = &f;
     std::size_t colon = flag.find(':');
-    if (form == nullptr || colon == std::string_view::npos || form->takes == Takes::nothing) return {};
+    if (colon == std::string_view::npos || form->takes == Takes::nothing) return {};
     std::string_view value = flag.substr(colon + 1);
     if (form->takes == Takes::mail) return value;
     if (!value.empty() && value[0] == '[') {
@@ -489,11 +502,14 @@ void EntryAddresses::systemName(std::string_view name) {
 }
 
 void EntryAddresses::flag(std::string_view text) {
-    const FlagForm* form = internetFlag(text);
-    if (form == nullptr) return;
+    if (const FlagForm* form = internetFlag(text)) flag(text, *form);
+}
+
+void EntryAddresses::flag(std::string_view text, const FlagForm& f) {
+    const FlagForm* form = &f;
     // An address that is there counts, even a malformed one: its own fault
     // is reported by flagValue, and a second report would say the same.
-    bool given = !flagAddress(text).empty();
+    bool given = !flagAddress(text, f).empty();
     if (form->protocol && firstProtocol == nullptr) firstProtocol = form->name;
     if (form->mailFlag && firstMail == nullptr) firstMail = form->name;
     if (given && (form->protocol || form->takes == Takes::address)) hostKnown = true;

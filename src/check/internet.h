@@ -68,6 +68,7 @@ enum class Fault : uint8_t {
     portNotAllowed,   // the flag takes no port ("INA:host:24554")
     tooManyParts,     // more than address and port ("INA:host:IBN", "IBN:a:1:2")
     unbracketedIpv6,  // an IPv6 address without its brackets
+    url,              // a URL ("telnet://bbs.example.org") where an address stands
     // host names
     nameTooLong,    // more than 253 characters
     labelEmpty,     // a dot at the start, or two together
@@ -186,11 +187,15 @@ const FlagForm* internetFlag(std::string_view flag);
 /// The whole flag ("IBN:bbs.example.org:24555") against its form: a flag
 /// that is no Internet flag passes. Offsets are into `flag`.
 Verdict flagValue(std::string_view flag);
+/// The same for a flag whose form internetFlag has found.
+Verdict flagValue(std::string_view flag, const FlagForm& form);
 
 /// The address part of an Internet flag that has one ("bbs.example.org"
 /// of "IBN:bbs.example.org:24555", the e-mail address of "IEM:a@b.org"),
 /// or an empty view.
 std::string_view flagAddress(std::string_view flag);
+/// The same for a flag whose form internetFlag has found.
+std::string_view flagAddress(std::string_view flag, const FlagForm& form);
 
 // ---- Names of nodes -----------------------------------------------------------
 
@@ -219,6 +224,8 @@ public:
     void systemName(std::string_view name);
     /// One flag of the entry (flags that are no Internet flag change nothing).
     void flag(std::string_view text);
+    /// One Internet flag of the entry, of the form internetFlag has found.
+    void flag(std::string_view text, const FlagForm& form);
 
     /// The first protocol flag when none of them has an address, else null.
     const char* protocolWithoutAddress() const { return hostKnown ? nullptr : firstProtocol; }

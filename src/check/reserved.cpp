@@ -85,7 +85,10 @@ constexpr V6Entry v6Table[] = {
 // Names the public DNS does not answer. RFC 6762 appendix G names the
 // top-level domains that private networks use in place of .local; RFC 6761
 // and RFC 2606 those reserved for tests and texts; the overlays have their
-// own resolvers (dn42's registry, Tor, I2P, RFC 9476's .alt).
+// own resolvers (dn42's registry, Tor, I2P, RFC 9476's .alt). The second-level
+// names RFC 2606 reserves for texts (example.com, .net, .org) are not here:
+// they are delegated and answer (IANA serves them), and documents, this
+// program's own among them, write nodes' names under them.
 constexpr NameEntry nameTable[] = {
     {"localhost", {K::loopback, ".localhost", "RFC 6761"}},
     {"local", {K::localName, ".local", "RFC 6762"}},
@@ -99,13 +102,10 @@ constexpr NameEntry nameTable[] = {
     {"test", {K::testName, ".test", "RFC 6761"}},
     {"invalid", {K::testName, ".invalid", "RFC 6761"}},
     {"example", {K::testName, ".example", "RFC 6761"}},
-    {"example.com", {K::testName, "example.com", "RFC 6761"}},
-    {"example.net", {K::testName, "example.net", "RFC 6761"}},
-    {"example.org", {K::testName, "example.org", "RFC 6761"}},
     {"onion", {K::overlay, ".onion", "RFC 7686"}},
     {"alt", {K::overlay, ".alt", "RFC 9476"}},
-    {"dn42", {K::overlay, ".dn42", "dn42"}},
-    {"i2p", {K::overlay, ".i2p", "I2P"}},
+    {"dn42", {K::overlay, ".dn42", "the dn42 registry"}},
+    {"i2p", {K::overlay, ".i2p", "the I2P project"}},
 };
 
 template <std::size_t N>

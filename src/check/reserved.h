@@ -30,7 +30,7 @@ enum class Kind : uint8_t {
     reserved,       // this network, IETF assignments, future use, broadcast, discard, IPv4-mapped
     multicast,      // a group, not a host: no connection can be made to it
     localName,      // a name only a local network's resolver knows (.local, .lan, home.arpa)
-    testName,       // a name reserved never to resolve (.test, .invalid, example.org)
+    testName,       // a name reserved never to resolve (.test, .invalid, .example)
     overlay,        // a name of another network's own DNS (.dn42, .onion)
 };
 

@@ -43,6 +43,7 @@ const char* faultName(Fault f) {
     case Fault::portNotAllowed: return "portNotAllowed";
     case Fault::tooManyParts: return "tooManyParts";
     case Fault::unbracketedIpv6: return "unbracketedIpv6";
+    case Fault::url: return "url";
     case Fault::nameTooLong: return "nameTooLong";
     case Fault::labelEmpty: return "labelEmpty";
     case Fault::trailingDot: return "trailingDot";
