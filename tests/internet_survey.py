@@ -10,8 +10,9 @@ per list, with the line of each finding:
 - every Internet flag value the rules refuse, and which part is wrong;
 - every address out of the Internet's reach (flag addresses, and system
   names that are addresses), with the network's accepted overlays;
-- every entry with a protocol flag and no address anywhere (Pvt entries,
-  which are not called, and Down entries, which take no mail, aside), and
+- every entry with a protocol flag and no address anywhere (Pvt and Hold
+  entries, which are not called, and Down entries, which take no mail,
+  aside), and
   every one with a mail flag and no e-mail address anywhere;
 - every system name fN.nM.zZ.DOMAIN, under the network's node domains, that
   names another node than its entry;
@@ -24,8 +25,9 @@ per list, with the line of each finding:
   refuse, and the country codes of the published phones per zone and region.
 
 The findings are read in tests/internet_survey.md. With --check, the faults
-known to be in the lists must be among the findings, and the zone rules
-must refuse exactly the known phones and no other: it prints
+known to be in the lists must be among the findings, the zone rules must
+refuse exactly the known phones and no other, and PHONE_ZONES must be the
+phone_zone statements of the shipped FidoNet configuration: it prints
 "N passed, M failed" and exits 1 when one is missing or extra. Exit 77
 (skipped) when the folder is absent.
 """
@@ -171,7 +173,7 @@ def survey(name, path, probe):
     answers = probe.ask([("entry", e["system"], ",".join(e["flags"])) for e in es])
     for e, r in zip(es, answers):
         protocol, mail = r.split(" ")
-        if protocol != "-" and e["keyword"] not in ("pvt", "down"):
+        if protocol != "-" and e["keyword"] not in ("pvt", "down", "hold"):
             found.append((e["line"], "no address", "%s %s: %s without an address" %
                           (address_text(e), e["keyword"] or "node", protocol)))
         if mail != "-":
@@ -230,8 +232,26 @@ def print_survey(name, found, codes):
     print()
 
 
+def shipped_zones():
+    """The phone_zone statements of examples/fidonet/Orvek.cfg, as PHONE_ZONES writes them."""
+    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "examples", "fidonet", "Orvek.cfg")
+    zones = collections.defaultdict(list)
+    for line in open(path, encoding="ascii"):
+        words = line.split(";")[0].split()
+        if words and words[0] == "phone_zone":
+            zone, length = int(words[1]), None if words[2] == "-" else int(words[2])
+            zones[zone] += [(length, prefix) for prefix in words[3:]]
+    return zones
+
+
 def check(results):
     passed = failed = 0
+    shipped = shipped_zones()
+    if {z: sorted(r) for z, r in shipped.items()} == {z: sorted(r) for z, r in PHONE_ZONES.items()}:
+        passed += 1
+    else:
+        failed += 1
+        print("PHONE_ZONES differs from the phone_zone statements of examples/fidonet/Orvek.cfg")
     for name, line, kind in KNOWN:
         if any(f[0] == line and f[1] == kind for f in results[name][0]):
             passed += 1
