@@ -2,8 +2,10 @@
 // The Internet part of an entry; see internet.h.
 #include "check/internet.h"
 
-#include <cctype>
+#include <array>
 #include <cstring>
+#include <iterator>
+#include <utility>
 
 #include "orvek_limits.h"
 
@@ -14,16 +16,18 @@ namespace {
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool isHex(char c) { return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+// Letter case folded in ASCII alone: names and flags are ASCII, and the
+// locale's tolower is a call for every character of every flag.
+char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 unsigned hexValue(char c) {
     if (isDigit(c)) return static_cast<unsigned>(c - '0');
-    return static_cast<unsigned>(std::tolower(static_cast<unsigned char>(c)) - 'a' + 10);
+    return static_cast<unsigned>(lower(c) - 'a' + 10);
 }
 
 bool sameLetters(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
+        if (lower(a[i]) != lower(b[i])) return false;
     return true;
 }
 
@@ -405,10 +409,28 @@ Verdict mailAddress(std::string_view text) {
     return v;
 }
 
+// A name of two to four letters as one number, each letter folded to
+// capitals (0 for a name of another length), so that a flag is found among
+// the forms by comparing numbers.
+constexpr uint32_t nameKey(std::string_view name) {
+    if (name.size() < 2 || name.size() > 4) return 0;
+    uint32_t key = 0;
+    for (char c : name) key = key << 8 | static_cast<unsigned char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    return key;
+}
+
+template <std::size_t... I>
+constexpr std::array<uint32_t, sizeof...(I)> formKeys(std::index_sequence<I...>) {
+    return {nameKey(flagForms[I].name)...};
+}
+constexpr auto flagKeys = formKeys(std::make_index_sequence<std::size(flagForms)>{});
+
+// Asked of every flag that begins as an Internet flag does.
 const FlagForm* internetFlag(std::string_view flag) {
-    std::string_view name = flag.substr(0, flag.find(':'));
-    for (const FlagForm& f : flagForms)
-        if (sameLetters(name, f.name)) return &f;
+    uint32_t key = nameKey(flag.substr(0, flag.find(':')));
+    if (key == 0) return nullptr;
+    for (std::size_t i = 0; i < flagKeys.size(); ++i)
+        if (flagKeys[i] == key) return &flagForms[i];
     return nullptr;
 }
 
@@ -473,7 +495,7 @@ bool nodeName(std::string_view text, std::span<const std::string_view> domains, 
     NodeName n;
     // One label of a letter and a number, then the dot after it.
     auto take = [&text](char letter, uint16_t& value) {
-        if (text.empty() || std::tolower(static_cast<unsigned char>(text[0])) != letter) return false;
+        if (text.empty() || lower(text[0]) != letter) return false;
         std::size_t dot = text.find('.');
         unsigned v = 0;
         if (dot == std::string_view::npos || !smallNumber(text.substr(1, dot - 1), maxListNumber, v)) return false;
@@ -505,11 +527,12 @@ void EntryAddresses::flag(std::string_view text) {
     if (const FlagForm* form = internetFlag(text)) flag(text, *form);
 }
 
-void EntryAddresses::flag(std::string_view text, const FlagForm& f) {
+void EntryAddresses::flag(std::string_view text, const FlagForm& f) { flag(f, !flagAddress(text, f).empty()); }
+
+void EntryAddresses::flag(const FlagForm& f, bool given) {
     const FlagForm* form = &f;
     // An address that is there counts, even a malformed one: its own fault
     // is reported by flagValue, and a second report would say the same.
-    bool given = !flagAddress(text, f).empty();
     if (form->protocol && firstProtocol == nullptr) firstProtocol = form->name;
     if (form->mailFlag && firstMail == nullptr) firstMail = form->name;
     if (given && (form->protocol || form->takes == Takes::address)) hostKnown = true;

@@ -226,6 +226,9 @@ public:
     void flag(std::string_view text);
     /// One Internet flag of the entry, of the form internetFlag has found.
     void flag(std::string_view text, const FlagForm& form);
+    /// The same, where the caller has asked flagAddress whether it has an
+    /// address (`given`).
+    void flag(const FlagForm& form, bool given);
 
     /// The first protocol flag when none of them has an address, else null.
     const char* protocolWithoutAddress() const { return hostKnown ? nullptr : firstProtocol; }

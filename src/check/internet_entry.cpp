@@ -85,7 +85,7 @@ InternetEntryCheck::InternetEntryCheck(const Config* config) {
 
 void InternetEntryCheck::begin() {
     addresses = internet::EntryAddresses{};
-    system = {};
+    system = nullptr;
     pending = nullptr;
     otherNode = false;
     inaGiven = false;
@@ -95,10 +95,13 @@ void InternetEntryCheck::begin() {
 // A name under a node domain that is the entry's own passes, and so does
 // one where the entry's address is not known in full: it cannot be said to
 // name another node.
+// Most system names begin with neither "f" nor "p", and are not measured
+// unless a protocol flag needs them as an address.
 void InternetEntryCheck::systemName(const char* text, const EntryAddress& a) {
+    system = text;
+    char first = static_cast<char>(text[0] | 0x20);
+    if (first != 'f' && first != 'p') return;
     std::string_view name = text;
-    system = name;
-    addresses.systemName(name);
     internet::NodeName n;
     if (!a.zoneKnown || !a.netKnown || !a.nodeKnown || !internet::nodeName(name, nodeDomains, n)) return;
     if (!n.hasPoint && n.zone == a.zone && n.net == a.net && n.node == a.node) return;
@@ -116,30 +119,31 @@ void InternetEntryCheck::systemName(const char* text, const EntryAddress& a) {
 // Every Internet flag begins with I or E: the first letter keeps the other
 // flags of an entry from the table's search.
 bool InternetEntryCheck::flagReported(const char* text) {
-    std::string_view flag = text;
     pending = nullptr;
-    if (flag.empty()) return false;
-    char first = static_cast<char>(flag[0] | 0x20);
+    char first = static_cast<char>(text[0] | 0x20);
     if (first != 'i' && first != 'e') return false;
+    std::string_view flag = text;
     const FlagForm* form = internet::internetFlag(flag);
     if (form == nullptr) return false;
-    addresses.flag(flag, *form);
-    bool hasValue = flag.find(':') != std::string_view::npos;
+    std::string_view where = internet::flagAddress(flag, *form);
+    addresses.flag(*form, !where.empty());
     if (form->takes == Takes::address) inaGiven = true;
-    if (form->protocol && internet::flagAddress(flag, *form).empty()) bareProtocol = true;
+    if (form->protocol && where.empty()) bareProtocol = true;
+    bool hasValue = flag.size() > std::strlen(form->name);  // a ":" and what follows it
     if (!hasValue && form->takes != Takes::address) return false;  // a bare flag has nothing to be wrong
     Verdict v = internet::flagValue(flag, *form);
     if (!v.ok()) {
         reportMalformed(text, *form, v);
         return true;
     }
+    if (form->takes == Takes::mail || where.empty()) return false;  // no host to reach: an e-mail host is not asked
     pending = text;
-    pendingForm = form;
+    pendingAddress = where;
     return false;
 }
 
 void InternetEntryCheck::flagLegal() {
-    if (pending != nullptr) checkReach(pending, *pendingForm);
+    if (pending != nullptr) checkReach(pending, pendingAddress);
     pending = nullptr;
 }
 
@@ -157,13 +161,11 @@ void InternetEntryCheck::reportMalformed(const char* text, const FlagForm& form,
             .warningByDefault = v.fault == Fault::trailingDot});
 }
 
-// The address of a protocol flag or of INA; an e-mail host is not asked.
-void InternetEntryCheck::checkReach(const char* text, const FlagForm& form) {
+// The address `where` of a protocol flag or of INA.
+void InternetEntryCheck::checkReach(const char* text, std::string_view where) {
     std::string_view flag = text;
-    if (form.takes == Takes::mail || form.takes == Takes::nothing) return;
-    std::string_view where = internet::flagAddress(flag, form);
     internet::Address a;
-    if (where.empty() || !internet::address(where, a).ok()) return;
+    if (!internet::address(where, a).ok()) return;
     const reserved::Block* block = internet::unreachable(a, overlays);
     if (block == nullptr) return;
     BlockWords words(*block);
@@ -176,27 +178,32 @@ void InternetEntryCheck::checkReach(const char* text, const FlagForm& form) {
             .args = {ReasonArg::shown(where.data(), where.size()), reserved::describe(block->kind), words.text}});
 }
 
+// The system name is read as an address once, where it may be one a flag
+// needs: that of the protocol flags that have none, where no INA gives one
+// (113 when it is out of reach), and the only one of an entry that is called
+// (110 when it is none).
 void InternetEntryCheck::endEntry(bool called, const EntryAddress& address) {
-    // The system name is the address of the protocol flags that have none,
-    // where no INA gives one.
+    const char* protocol = called ? addresses.protocolWithoutAddress() : nullptr;
+    bool served = bareProtocol && !inaGiven;
+    if (protocol == nullptr && !served) return;
+    std::string_view name = system != nullptr ? std::string_view(system) : std::string_view{};
     internet::Address a;
-    if (bareProtocol && !inaGiven && !system.empty() && internet::address(system, a).ok()) {
-        if (const reserved::Block* block = internet::unreachable(a, overlays)) {
-            BlockWords where(*block);
-            report({.code = ERR_OUT_OF_REACH,
-                    .echo = "system name",
-                    .readable = "system name %v is %1 (%2): no one on the Internet can reach it",
-                    .value = {system.data(), system.size()},
-                    .args = {reserved::describe(block->kind), where.text}});
-        }
+    bool isAddress = !name.empty() && internet::address(name, a).ok();
+    const reserved::Block* block = served && isAddress ? internet::unreachable(a, overlays) : nullptr;
+    if (block != nullptr) {
+        BlockWords where(*block);
+        report({.code = ERR_OUT_OF_REACH,
+                .echo = "system name",
+                .readable = "system name %v is %1 (%2): no one on the Internet can reach it",
+                .value = {name.data(), name.size()},
+                .args = {reserved::describe(block->kind), where.text}});
     }
-    if (!called) return;
-    if (const char* protocol = addresses.protocolWithoutAddress()) reportNoAddress(protocol, address);
+    if (protocol != nullptr && !isAddress) reportNoAddress(protocol, name, address);
 }
 
 // Where the network's DNS names every node, the reason names the name a
 // caller would try: the DNS may know the node, the list does not say so.
-void InternetEntryCheck::reportNoAddress(const char* protocol, const EntryAddress& a) {
+void InternetEntryCheck::reportNoAddress(const char* protocol, std::string_view systemText, const EntryAddress& a) {
     const char* echo = noAddressEcho(protocol);
     if (nodeDns != nullptr && a.zoneKnown && a.netKnown && a.nodeKnown) {
         char name[hostNameSize];
@@ -206,7 +213,7 @@ void InternetEntryCheck::reportNoAddress(const char* protocol, const EntryAddres
                 .readable = "%v without an address: no INA, none in the flag, and the system name %1 is no host "
                             "name; only the network's DNS can find the node, as %2",
                 .value = protocol,
-                .args = {ReasonArg::shown(system.data(), system.size()), name},
+                .args = {ReasonArg::shown(systemText.data(), systemText.size()), name},
                 .warningByDefault = true});
         return;
     }
@@ -215,6 +222,6 @@ void InternetEntryCheck::reportNoAddress(const char* protocol, const EntryAddres
             .readable = "%v without an address: no INA, none in the flag, and the system name %1 is no host name: "
                         "nobody can find the node",
             .value = protocol,
-            .args = {ReasonArg::shown(system.data(), system.size())},
+            .args = {ReasonArg::shown(systemText.data(), systemText.size())},
             .warningByDefault = true});
 }

@@ -56,8 +56,8 @@ public:
 
 private:
     void reportMalformed(const char* flag, const internet::FlagForm& form, const internet::Verdict& v);
-    void checkReach(const char* flag, const internet::FlagForm& form);
-    void reportNoAddress(const char* protocol, const EntryAddress& address);
+    void checkReach(const char* flag, std::string_view address);
+    void reportNoAddress(const char* protocol, std::string_view systemText, const EntryAddress& address);
 
     std::span<const std::string_view> nodeDomains;
     std::span<const std::string_view> overlays;
@@ -65,8 +65,8 @@ private:
 
     internet::EntryAddresses addresses;
     const char* pending = nullptr;  // the Internet flag flagLegal is about, or null
-    const internet::FlagForm* pendingForm = nullptr;
-    std::string_view system;
+    std::string_view pendingAddress;  // its address
+    const char* system = nullptr;  // the system name that passed its check, or null
     bool otherNode = false;
     bool inaGiven = false;        // an INA flag, well formed or not
     bool bareProtocol = false;    // a protocol flag without an address of its own

@@ -29,11 +29,14 @@ bool digitGroups(std::string_view field) {
 
 }  // namespace
 
+// The zeros first: a dialled phone is told from a placeholder at its second
+// group's first digit, and every published phone is asked.
 bool placeholder(std::string_view field) {
-    if (!digitGroups(field)) return false;
-    for (char c : field.substr(field.find('-')))
+    std::size_t dash = field.find('-');
+    if (dash == std::string_view::npos) return false;
+    for (char c : field.substr(dash))
         if (c != '0' && c != '-') return false;
-    return true;
+    return digitGroups(field);
 }
 
 std::string_view countryCode(std::string_view field) {

@@ -4,7 +4,6 @@
 // holds the address wins, so an exception stands before its block.
 #include "check/reserved.h"
 
-#include <cctype>
 #include <cstddef>
 
 namespace reserved {
@@ -126,9 +125,9 @@ const Block* firstBlock(const Entry (&table)[M], const uint8_t (&a)[N]) {
     return nullptr;
 }
 
-bool sameLetters(char a, char b) {
-    return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-}
+// Letter case folded in ASCII alone, as names are (and no locale call).
+char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+bool sameLetters(char a, char b) { return lower(a) == lower(b); }
 
 }  // namespace
 

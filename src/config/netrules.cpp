@@ -332,9 +332,11 @@ uint32_t areaKey(uint16_t zone, uint16_t region) { return uint32_t{zone} << 16 |
 }  // namespace
 
 NetCfg* NetRules::areaFor(uint32_t key) {
-    if (const NetCfg* known = area(key)) return const_cast<NetCfg*>(known);
+    auto known = areaPhones.find(key);
+    if (known != areaPhones.end()) return known->second.get();
     std::unique_ptr<NetCfg> rules(new (std::nothrow) NetCfg(static_cast<uint16_t>(key & 0xFFFF)));
     NetCfg* made = rules.get();
+    lastRegion = lastZone = AreaAsked{};  // an answer kept may have been "none"
     if (made == nullptr || !built([&] { areaPhones.emplace(key, std::move(rules)); })) {
         report({.code = ERR_CFG_MEMORY, .echo = "no memory NetCfg",
                 .readable = "memory ran out for the rules of a network: the statement is ignored"});
@@ -343,10 +345,16 @@ NetCfg* NetRules::areaFor(uint32_t key) {
     return made;
 }
 
+// The entries of a region follow each other, so the region and the zone
+// asked last are kept: a hash lookup for each published phone was most of
+// the rules' cost.
 const NetCfg* NetRules::area(uint32_t key) const {
     if (areaPhones.empty()) return nullptr;
+    AreaAsked& last = (key & 0xFFFF) != 0 ? lastRegion : lastZone;
+    if (last.valid && last.key == key) return last.rules;
     auto at = areaPhones.find(key);
-    return at != areaPhones.end() ? at->second.get() : nullptr;
+    last = AreaAsked{key, at != areaPhones.end() ? at->second.get() : nullptr, true};
+    return last.rules;
 }
 
 // "phone_zone ZONE LENGTH PREFIX..." and "phone_region ZONE:REGION LENGTH

@@ -165,6 +165,14 @@ private:
     // << 16 | region): asked for each published phone of an entry whose net
     // has no rules of its own, so by a key rather than a scan.
     std::unordered_map<uint32_t, std::unique_ptr<NetCfg>> areaPhones;
+    // The region's and the zone's rules asked last, forgotten when an area
+    // is added (areas are never removed).
+    struct AreaAsked {
+        uint32_t key = 0;
+        const NetCfg* rules = nullptr;
+        bool valid = false;
+    };
+    mutable AreaAsked lastRegion, lastZone;
     // --check-config: the probes' work of each network's phone rules together.
     std::unordered_map<const NetCfg*, unsigned long long> phoneWork;
     // The words of the rules described last: the entries of one net follow
