@@ -323,10 +323,13 @@ TEST_F(TodayStatements, ZoneAndRegionPhoneStatements) {
 // that part of the address is known; the compatible rules never ask a zone
 // or region.
 TEST_F(TodayStatements, ThePhoneRulesOfAPlace) {
+    // Two statements of one zone: the second adds to the first one's rules
+    // (a lookup kept from the first once left it a table that was freed).
     load("phone_default 7 [1-9]\n"
          "phone_zone 2 11 49\n"
          "phone_region 2:24 11 4930\n"
-         "network 2400 11 493055\n");
+         "network 2400 11 493055\n"
+         "phone_zone 2 12 49\n");
     struct Row {
         PhonePlace place;
         const char* phone;
@@ -337,9 +340,10 @@ TEST_F(TodayStatements, ThePhoneRulesOfAPlace) {
         {{2, 24, 2400, true, true, true}, "49301212345", false, "11 digits beginning with 493055"},
         {{2, 24, 2401, true, true, true}, "49301212345", true, "11 digits beginning with 4930 (the rules of region 2:24)"},
         {{2, 24, 2401, true, true, true}, "49401212345", false, "11 digits beginning with 4930 (the rules of region 2:24)"},
-        {{2, 25, 2501, true, true, true}, "49401212345", true, "11 digits beginning with 49 (the rules of zone 2)"},
-        {{2, 24, 2401, true, false, true}, "49401212345", true, "11 digits beginning with 49 (the rules of zone 2)"},
-        {{2, 0, 2, true, false, true}, "1234567", false, "11 digits beginning with 49 (the rules of zone 2)"},
+        {{2, 25, 2501, true, true, true}, "49401212345", true, "11 or 12 digits beginning with 49 (the rules of zone 2)"},
+        {{2, 25, 2501, true, true, true}, "494012123456", true, "11 or 12 digits beginning with 49 (the rules of zone 2)"},
+        {{2, 24, 2401, true, false, true}, "49401212345", true, "11 or 12 digits beginning with 49 (the rules of zone 2)"},
+        {{2, 0, 2, true, false, true}, "1234567", false, "11 or 12 digits beginning with 49 (the rules of zone 2)"},
         {{3, 0, 300, true, false, true}, "1234567", true, "7 digits beginning with [1-9]"},
         {{2, 24, 2401, false, true, true}, "1234567", true, "7 digits beginning with [1-9]"},  // the zone not known
         {{2, 24, 2400, true, true, false}, "49301212345", true, "11 digits beginning with 4930 (the rules of region 2:24)"},
