@@ -72,7 +72,12 @@ const char* const zone2 = "Zone,2,Zone_2,Europe,Zed_Zone,-Unpublished-,300,CM,IB
 const char* const net240 = "Host,240,Net_240,Hamburg,Hanna_Host,-Unpublished-,300,CM,IBN:n240.example.org";
 
 std::string node(const std::string& flags, const char* keyword = "", const char* system = "Some_BBS") {
-    return std::string(keyword) + ",5," + system + ",Hamburg,Sam_Sysop,-Unpublished-,300," + flags;
+    std::string entry = keyword;
+    entry += ",5,";
+    entry += system;
+    entry += ",Hamburg,Sam_Sysop,-Unpublished-,300,";
+    entry += flags;
+    return entry;
 }
 
 struct Row {
@@ -219,7 +224,12 @@ TEST_F(InternetEntry, SystemNamesThatNameANode) {
 // defaults; a part of the address a refused line left unknown is not asked.
 TEST_F(InternetEntry, PhoneRulesOfZonesAndRegions) {
     const std::string illegal = "***Error 106 -- Illegal phone\n";
-    auto at = [](const char* phone) { return std::string(",5,Some_BBS,Berlin,Sam,") + phone + ",300,CM"; };
+    auto at = [](const char* phone) {
+        std::string entry = ",5,Some_BBS,Berlin,Sam,";
+        entry += phone;
+        entry += ",300,CM";
+        return entry;
+    };
     const std::string region24 = "Region,24,Region_24,Berlin,Rita,-Unpublished-,300,CM,IBN:r24.example.org";
     const std::string host2400 = "Host,2400,Net_2400,Berlin,Hans,-Unpublished-,300,CM,IBN:n2400.example.org";
     const struct {
@@ -259,9 +269,15 @@ TEST_F(InternetEntry, PhoneRulesOfZonesAndRegions) {
 // The coordinator flags once in their unit, as user or plain flags; the
 // same sysop on several entries is one coordinator.
 TEST_F(InternetEntry, CoordinatorFlags) {
+    // Joined by appending: g++ 12 at -O3 sees a false overlap in a chain of +.
     auto coordinator = [](int n, const char* sysop, const char* flags) {
-        return "," + std::to_string(n) + ",Echo_BBS,Hamburg," + sysop + ",-Unpublished-,300,CM,IBN:e.example.org," +
-               flags;
+        std::string entry = ",";
+        entry += std::to_string(n);
+        entry += ",Echo_BBS,Hamburg,";
+        entry += sysop;
+        entry += ",-Unpublished-,300,CM,IBN:e.example.org,";
+        entry += flags;
+        return entry;
     };
     const struct {
         std::vector<std::string> segment;
