@@ -28,8 +28,8 @@ class Config;
 
 class InternetEntryCheck {
 public:
-    /// Checks against the domains of `config` (null: none but the built-in
-    /// node domains' absence, so no name is read as a node's).
+    /// Checks against the domains of `config` (null: no domains at all, so
+    /// no system name is read as a node's).
     explicit InternetEntryCheck(const Config* config);
 
     /// A new entry begins.
