@@ -2,6 +2,7 @@
 // The structure checks of a segment; see structure.h for what they know.
 #include "check/structure.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 
@@ -88,6 +89,7 @@ bool NumberStamps::isNew(uint16_t number, unsigned long line, unsigned long& fir
 
 void ListStructure::reset(const SegmentDeclaration& d) {
     zones.open();
+    declaredZec.held = false;
     started = false;
     first = EntryFacts{};
     zoneLineSeen = false;
@@ -110,6 +112,10 @@ void ListStructure::reset(const SegmentDeclaration& d) {
         net = d.number;
         netKnown = true;
         under = d.level == L::region ? Under::region : Under::net;
+        if (d.level == L::region) {
+            region = d.number;
+            regionKnown = true;
+        }
     }
 }
 
@@ -119,14 +125,25 @@ void ListStructure::forgetContext() {
     under = Under::unknown;
     openZone();
     zoneKnown = false;
-    nodes.open();
+    openNet();
     netKnown = false;
+    openRegion();
+    regionKnown = false;
 }
 
-// A zone of its own: its nets are compared with no other zone's.
+// A zone of its own: its nets, and its coordinator, are compared with no
+// other zone's.
 void ListStructure::openZone() {
     inDeclaredZone = false;
     nets.open();
+    holders[0].held = false;
+}
+
+void ListStructure::openRegion() { holders[1].held = false; }
+
+void ListStructure::openNet() {
+    nodes.open();
+    holders[2].held = holders[3].held = false;
 }
 
 // "2:5020" or, with the node, "2:5020/100"; a part not known is "?".
@@ -230,6 +247,7 @@ void ListStructure::check(const EntryFacts& e) {
             forgetContext();
             break;
         }
+        if (e.coordinators != 0) checkCoordinators(e);
     });
 }
 
@@ -244,7 +262,9 @@ void ListStructure::checkFirstZone() {
 
 void ListStructure::checkZoneLine(const EntryFacts& e) {
     checkFirstZone();
-    nodes.open();
+    openNet();
+    openRegion();  // the zone's own entries: a region of their own
+    regionKnown = false;
     if (!e.numberValid) {  // the zone is not known, nor where the next entries stand
         openZone();
         zoneKnown = netKnown = false;
@@ -269,7 +289,12 @@ void ListStructure::checkZoneLine(const EntryFacts& e) {
 
 // A Region or Host line: a number of the zone's space of nets.
 void ListStructure::checkNetLine(const EntryFacts& e, const char* word) {
-    nodes.open();
+    openNet();
+    if (e.kind == Kind::region) {
+        openRegion();
+        regionKnown = e.numberValid;
+        region = e.number;
+    }
     if (!e.numberValid) {
         netKnown = false;
         under = Under::unknown;
@@ -298,4 +323,53 @@ void ListStructure::checkMember(const EntryFacts& e) {
     unsigned long firstLine = 0;
     if (e.numberValid && !nodes.isNew(e.number, reportPlaceLine(), firstLine))
         if (!misplacedLine) duplicate("node " + address(true, e.number), address(true, e.number), firstLine);
+}
+
+namespace {
+
+constexpr const char* coordinatorFlags[] = {"ZEC", "REC", "NEC", "NC"};
+
+bool sameSysop(const std::string& a, const char* b) {
+    std::size_t i = 0;
+    for (; i < a.size() && b[i] != '\0'; ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+    return i == a.size() && b[i] == '\0';
+}
+
+}  // namespace
+
+// "zone 2", "region 2:24", "net 2:240": the unit a coordinator flag is
+// unique in, a part not known "?".
+std::string ListStructure::unitName(int flag) const {
+    std::string z = zoneKnown ? std::to_string(zone) : "?";
+    if (flag == 0) return "zone " + z;
+    if (flag == 1) return "region " + z + ':' + (regionKnown ? std::to_string(region) : "?");
+    return "net " + address(false, 0);
+}
+
+// Each coordinator flag of the entry against the first holder in its unit.
+// An entry whose sysop name was refused cannot be told from the first
+// holder's, and is not reported.
+void ListStructure::checkCoordinators(const EntryFacts& e) {
+    uint16_t node = e.kind == Kind::zone || e.kind == Kind::region || e.kind == Kind::host ? 0 : e.number;
+    for (int flag = 0; flag < 4; ++flag) {
+        if ((e.coordinators & (1u << flag)) == 0 || e.sysop == nullptr) continue;
+        std::string here = address(true, node);
+        if (!e.numberValid) here = address(false, 0) + "/?";
+        Holder& holder = holderOf(flag);
+        if (!holder.held) {
+            holder.line = reportPlaceLine();
+            holder.address = here;
+            holder.sysop = e.sysop;
+            holder.held = true;  // last: a holder whose texts could not be made is none
+            continue;
+        }
+        if (sameSysop(holder.sysop, e.sysop)) continue;
+        const char* name = coordinatorFlags[flag];
+        std::string where = unitName(flag);
+        std::string echo = std::string(name) + " twice in " + where + ": " + holder.address + " and " + here;
+        std::string earlier = holder.address + " (line " + std::to_string(holder.line) + ")";
+        report({.code = ERR_DUPLICATE, .echo = echo.c_str(), .readable = "%v twice in %1: on %2 and on %3",
+                .value = name, .args = {where.c_str(), earlier.c_str(), here.c_str()}});
+    }
 }

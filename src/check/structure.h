@@ -24,11 +24,20 @@
 //    after a duplicate one, or after a line whose keyword was refused, the
 //    entries that follow are checked in a net of their own, and no placement
 //    is reported until the next valid Zone, Region or Host line.
+//  - The coordinator flags: at most one ZEC in a zone, one REC in a region,
+//    one NEC and one NC in a net (FTS-5001 section 6), 107 on the second
+//    holder, naming both. A coordinator may list several entries of his
+//    own (a Region or Host line and his node), so a holder with the same
+//    sysop name as the first, in any letter case, is no second holder.
+//    The region of the entries directly under a Zone line is the zone's
+//    own, and so, in a segment without Region line, is the one unknown
+//    region the segment stands in.
 //
 // Memory does not grow with the list: what the duplicate checks need is one
 // slot per number of the list's range (structureSlots in orvek_limits.h), for
 // the zones, the current zone's nets and regions, and the current net's nodes,
-// each slot with the line of the number's first use.
+// each slot with the line of the number's first use; and the first holder
+// of each coordinator flag in its current unit.
 #ifndef ORVEK_STRUCTURE_H
 #define ORVEK_STRUCTURE_H
 
@@ -85,6 +94,10 @@ struct EntryFacts {
     Kind kind = Kind::unknown;
     bool numberValid = false;  // the number passed its check
     uint16_t number = 0;
+    /// The coordinator flags the entry carries, as plain or as user flags.
+    enum Coordinator : uint8_t { zec = 1, rec = 2, nec = 4, nc = 8 };
+    uint8_t coordinators = 0;
+    const char* sysop = nullptr;  // the sysop name, where it passed its check; valid during check()
 };
 
 class ListStructure {
@@ -102,11 +115,15 @@ private:
     void checkZoneLine(const EntryFacts& e);
     void checkNetLine(const EntryFacts& e, const char* word);
     void checkMember(const EntryFacts& e);
+    void checkCoordinators(const EntryFacts& e);
+    std::string unitName(int flag) const;
     void checkFirstZone();
     bool checkDeclared(const EntryFacts& e);
     bool aboveDeclared(const EntryFacts& e) const;
     void forgetContext();
     void openZone();
+    void openRegion();
+    void openNet();
     NumberStamps& zoneNets() { return inDeclaredZone ? declaredNets : nets; }
     std::string address(bool withNode, uint16_t node) const;
 
@@ -126,6 +143,8 @@ private:
     uint16_t zone = 0;
     bool netKnown = false;
     uint16_t net = 0;
+    bool regionKnown = false;
+    uint16_t region = 0;
     bool inDeclaredZone = false;  // the current zone's nets are declaredNets
 
     // The numbers used, each with the line of its first use (the place of
@@ -134,6 +153,20 @@ private:
     NumberStamps nets;          // the current zone's net and region numbers
     NumberStamps declaredNets;  // the declared zone's, kept apart until its Zone line
     NumberStamps nodes;         // the current net's node numbers
+
+    // The first holder of a coordinator flag in its unit: where, and whose.
+    // A unit that has been left is never met again (each Zone, Region and
+    // Host line opens its own), so only the current units' holders are
+    // kept, and the declared zone's, until its Zone line.
+    struct Holder {
+        bool held = false;
+        unsigned long line = 0;
+        std::string address;
+        std::string sysop;
+    };
+    Holder holders[4];   // by flag: ZEC of the current zone, REC of its region, NEC and NC of its net
+    Holder declaredZec;  // ZEC of the declared zone
+    Holder& holderOf(int flag) { return flag == 0 && inDeclaredZone ? declaredZec : holders[flag]; }
 };
 
 #endif
