@@ -54,6 +54,7 @@ struct Reporting {
     ReportFormat format = ReportFormat::echo;
     bool traces = true;
     const ReportPolicy* policy = nullptr;
+    EntryReportTap* tap = nullptr;
     const char* file = nullptr;
     unsigned long line = 0;
     // The place's file as gnu writes it, made once for each file: every
@@ -661,6 +662,7 @@ const char* errorMeaning(int code) {
     case ERR_UNREACHABLE: return "an entry cannot be reached";
     case ERR_DIFF: return "a diff does not apply";
     case ERR_INPUT_CUT: return "a Ctrl-Z ends the input before the end of the file";
+    case ERR_SEGMENT_LEFT: return "a segment was left out or replaced by its last good copy";
     default: return nullptr;
     }
 }
@@ -671,6 +673,8 @@ void reportSetup(ReportFormat format, bool traces) {
 }
 
 void reportSetPolicy(const ReportPolicy* policy) { state.policy = policy; }
+
+void reportSetTap(EntryReportTap* tap) { state.tap = tap; }
 
 std::string shownFileName(const char* name) {
     char buf[2 * 4096];
@@ -726,6 +730,8 @@ void reportEntryEnd(const EntryAddress& address) {
         const Held& h = state.held[i];
         if (state.policy != nullptr && state.policy->ignoredAt(h.code, address)) continue;
         count(h.code, h.severity);
+        if (state.tap != nullptr)
+            state.tap->entryReport({h.code, h.severity == Severity::warning, state.arena + h.reason, h.reasonLength});
         Written w{h.code,
                   h.severity,
                   state.arena + h.reason,

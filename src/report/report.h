@@ -29,7 +29,8 @@
 
 // Codes of the report line; 2 and 5 to 101 are not used. 107 to 110 and 112
 // come only from the checks that "profile fts-5000" turns on; 111 only from
-// --apply (--verify and --diff report a list's check value as 109).
+// --apply (--verify and --diff report a list's check value as 109); 113 only
+// from --compile.
 enum ErrorCode : int {
     ERR_CFG_OPEN = 1,        // a configuration file cannot be read; reason: its name
     ERR_CFG_STATEMENT = 3,   // a configuration statement is malformed
@@ -45,6 +46,7 @@ enum ErrorCode : int {
     ERR_UNREACHABLE = 110,   // neither phone nor Internet flag, nor Pvt, Hold or Down
     ERR_DIFF = 111,          // a NODEDIFF does not apply (--apply only); reason: which fault
     ERR_INPUT_CUT = 112,     // a Ctrl-Z ends the input before the end of the file
+    ERR_SEGMENT_LEFT = 113,  // a compile left a segment out or took its last good copy; reason: why
 };
 /// Whether `code` is one of the segment checks', whose severity a
 /// configuration may change and which it may ignore: 102 to 110 and 112.
@@ -107,6 +109,26 @@ struct EntryAddress {
 void reportEntryBegin();
 /// The check ends: the held reports are written, each with `address`.
 void reportEntryEnd(const EntryAddress& address);
+
+/// One report of an entry as it is written, after the policy: what decides
+/// whether a compile keeps, comments or drops the entry.
+struct EntryReport {
+    int code;
+    bool warning;        // its severity in the run
+    const char* reason;  // the readable reason, valid during the call
+    std::size_t reasonLength;
+};
+/// Is told of each report of an entry at the entry's end, in the order they
+/// were made, those the policy drops left out. Only held reports are told
+/// (the gnu and json formats hold every entry's); the reports of a segment
+/// as a whole (109, 112) are not an entry's.
+class EntryReportTap {
+public:
+    virtual ~EntryReportTap() = default;
+    virtual void entryReport(const EntryReport& r) = 0;
+};
+/// The tap of the reports from here on (null: none); it must outlive them.
+void reportSetTap(EntryReportTap* tap);
 
 /// The value a report judged: the bytes of a field, a flag or a token as
 /// read; none when `text` is null.
