@@ -36,13 +36,21 @@ void misplaced(const std::string& reason, const std::string& entry) {
     report({.code = ERR_HIERARCHY, .echo = reason.c_str(), .value = entry.c_str()});
 }
 
-// A number used before: "node 2:5020/2", with the line where it was first.
-void duplicate(const std::string& what, const std::string& address, unsigned long firstLine) {
-    report({.code = ERR_DUPLICATE, .echo = what.c_str(), .readable = "%1 is listed twice: first on line %2",
-            .value = address.c_str(), .args = {what.c_str(), firstLine}});
+}  // namespace
+
+// A number used before: "node 2:5020/2", with the place where it was first.
+void ListStructure::duplicate(const std::string& what, const std::string& address, unsigned long firstUse) const {
+    if (places == nullptr) {
+        report({.code = ERR_DUPLICATE, .echo = what.c_str(), .readable = "%1 is listed twice: first on line %2",
+                .value = address.c_str(), .args = {what.c_str(), firstUse}});
+        return;
+    }
+    std::string where = places->named(firstUse);
+    report({.code = ERR_DUPLICATE, .echo = what.c_str(), .readable = "%1 is listed twice: first on %2",
+            .value = address.c_str(), .args = {what.c_str(), where.c_str()}});
 }
 
-}  // namespace
+unsigned long ListStructure::placeNow() const { return places != nullptr ? places->here() : reportPlaceLine(); }
 
 void ListStructure::reset(const SegmentDeclaration& d) {
     // The sets give their memory back: one segment's numbers are no weight
@@ -75,6 +83,37 @@ void ListStructure::reset(const SegmentDeclaration& d) {
     }
 }
 
+// The declared zone and net become current; a unit stays open where the
+// declaration names the one open (a hub's segment in the net its net's
+// segment opened), and any other is a unit of its own, whose numbers are
+// compared with none: no report that could be false.
+void ListStructure::declare(const SegmentDeclaration& d) {
+    using L = SegmentDeclaration::Level;
+    bool sameZone = d.zoneGiven && zoneKnown && zone == d.zone;
+    bool sameNet = sameZone && d.level == L::hub && netKnown && net == d.number && under == Under::net;
+    declared = d;
+    first = EntryFacts{};
+    misplacedLine = false;
+    if (!d.zoneGiven) {  // a list of zones: nothing of it is known before its lines
+        started = false;
+        zoneLineSeen = false;
+        forgetContext();
+        return;
+    }
+    started = true;
+    zoneLineSeen = true;
+    if (!sameZone) {
+        zoneId = freshId();
+        zone = d.zone;
+        zoneKnown = true;
+    }
+    if (sameNet) return;
+    netId = freshId();
+    netKnown = true;
+    net = d.level == L::zone ? d.zone : d.number;
+    under = d.level == L::zone ? Under::zone : d.level == L::region ? Under::region : Under::net;
+}
+
 // Nothing is known of where the next entries stand: the start of a segment,
 // or a line whose keyword was refused (it may have been any of them).
 void ListStructure::forgetContext() {
@@ -91,7 +130,7 @@ bool ListStructure::isNew(std::unordered_map<Key, unsigned long>& seen, Key key,
     // Without memory for the key the entry is taken as new: no report that
     // could be false.
     built([&] {
-        auto [at, added] = seen.try_emplace(key, reportPlaceLine());
+        auto [at, added] = seen.try_emplace(key, placeNow());
         inserted = added;
         firstLine = at->second;
     });

@@ -9,9 +9,17 @@
 #include "orvek_limits.h"
 #include "report/report.h"
 
+void TodaysLines::joinSegments(const PlaceBook* book) {
+    joined = true;
+    begun = false;
+    structure.notePlacesIn(book);
+}
+
 void TodaysLines::startSegment(const SegmentDeclaration& declared) {
     entries.startSegment(declared);
-    structure.reset(declared);
+    if (joined && begun) structure.declare(declared);
+    else structure.reset(declared);
+    begun = true;
     checkValue.reset();
 }
 

@@ -22,6 +22,13 @@ class TodaysLines final : public LineRules {
 public:
     explicit TodaysLines(const Config* config) : entries(config) {}
 
+    /// From the next segment on, the segments are one list (a compile's):
+    /// each after the first goes on with the structure of those before it,
+    /// and first uses are named through `book`.
+    void joinSegments(const PlaceBook* book);
+    /// What the check of the last entry found out about it.
+    const LineFacts& facts() const { return entries.facts(); }
+
     void startSegment(const SegmentDeclaration& declared) override;
     char* entryText(char* piece, std::size_t n, bool lineStart, bool segmentStart) override;
     void checkEntry(ndlStr& record, char* text, std::size_t n) override;
@@ -34,6 +41,8 @@ private:
     void reportCtrlZ(const InputEnd& end);
     void checkBeyondFields();
 
+    bool joined = false;  // the segments are one list
+    bool begun = false;   // a segment of it has begun
     TodaysEntryCheck entries;
     ListStructure structure;
     CheckValue checkValue;
