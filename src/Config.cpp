@@ -117,6 +117,7 @@ Config::Config(const char* name, const ConfigOptions& options)
     : opts(options), strFlagsLost(0), possibleFlags(nullptr), Implies(impliesInitial, impliesStep),
       nets(options.check) {
     if (!built([&] { strFlags = "^("; })) loseFlags();
+    if (options.todaysRules) prof = Profile::fts5000;
     parse(name);
     impliesIndex.seal();
     if (!strFlagsLost && !built([&] { strFlags += ")$"; })) loseFlags();

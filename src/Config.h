@@ -86,6 +86,9 @@ struct ConfigOptions {
     ReportPolicy* policy = nullptr;
     /// The statements of a mode beside the configuration's (null: none).
     ExtraStatements* extra = nullptr;
+    /// Today's rules whatever the profile statement says (a compile checks
+    /// by the rules of today's lists).
+    bool todaysRules = false;
 };
 
 /// The rule sets a "profile" statement turns on.

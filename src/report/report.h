@@ -214,6 +214,9 @@ struct FileTotals {
     unsigned long errors = 0, warnings = 0;
     std::vector<std::pair<int, unsigned long>> codes;  // the codes reported, in order, with their counts
     int status = 0;        // 0: passed, 1: failed, 2: could not be checked in full
+    /// What a compile did with the file ("accepted", "replaced", "rejected"),
+    /// said in place of PASS or FAIL; null in a check.
+    const char* outcome = nullptr;
 };
 /// Starts counting the reports of one file (the segment reports and
 /// warnings made until reportFileEnd).
@@ -221,11 +224,20 @@ void reportFileBegin();
 /// Fills the counts of `file` with what was reported since reportFileBegin.
 void reportFileEnd(FileTotals& file);
 
+/// What a compile made, for its summary.
+struct CompileTotals {
+    std::string list;  // the list's file as the reports name it
+    bool written = false;
+    unsigned long entries = 0, commented = 0, dropped = 0;
+    unsigned long replaced = 0, leftOut = 0;  // segments
+};
+
 /// What one run went through, for its summary.
 struct RunTotals {
     unsigned long files, lines, entries;
     int status;  // the exit status the run ends with
     std::vector<FileTotals> perFile;
+    const CompileTotals* compile = nullptr;  // a compile's list
 };
 /// The summary of -s, on standard error: each file's counts and PASS or
 /// FAIL, the totals, the reports by code with their meaning, and PASS or
