@@ -6,6 +6,7 @@
 // be read has its place in the list.
 #include "app/compile_mode.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -138,6 +139,35 @@ bool openTarget(const char* name, Target& target) {
     return false;
 }
 
+bool sameFile(const struct stat& a, const std::string& path) {
+    struct stat b {};
+    return ::stat(path.c_str(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// A target that names a file the compile reads would replace an input: the
+// segments, their last good copies, last week's list, the comment files and
+// the control file are only ever read. False (said) for such a target.
+bool replacesNoInput(const char* target, const Options& o, const CompileControl& c) {
+    struct stat st {};
+    if (target == nullptr || isDash(target) || ::stat(target, &st) != 0) return true;
+    std::vector<std::string> inputs = {o.compile, c.copyright, c.prolog, c.epilog};
+    if (o.diffFrom != nullptr) inputs.emplace_back(o.diffFrom);
+    for (const ControlSegment& seg : c.segments) {
+        inputs.push_back(seg.file);
+        inputs.push_back(seg.lastGood);
+    }
+    for (const std::string& input : inputs) {
+        if (input.empty() || !sameFile(st, input)) continue;
+        failure(std::string(target) + ": it is " + input + ", which the compile reads: it is not replaced");
+        return false;
+    }
+    if (o.output != nullptr && o.diffOut != nullptr && target == o.diffOut && sameFile(st, o.output)) {
+        failure(std::string(target) + ": -o and --diff-out name one file");
+        return false;
+    }
+    return true;
+}
+
 // A list in memory as lines: the copy the compile kept, CR LF after each.
 class BufferLines final : public LineSource {
 public:
@@ -249,6 +279,8 @@ int runCompile(const Options& o, ReportPolicy& policy) {
     std::vector<std::string> copyright, prolog, epilog;
     if (!readComments(control.copyright, date.year, copyright) || !readComments(control.prolog, date.year, prolog) ||
         !readComments(control.epilog, date.year, epilog))
+        return finish(run, 2);
+    if (!replacesNoInput(o.output, o, control) || (wantDiff && !replacesNoInput(o.diffOut, o, control)))
         return finish(run, 2);
     Target listTarget, diffTarget;
     if (!openTarget(o.output, listTarget)) return finish(run, 2);

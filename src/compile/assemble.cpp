@@ -115,7 +115,6 @@ private:
     bool open = false;     // a line has begun and is not yet in the list
     bool hasText = false;  // it is an entry or a comment
     bool comment = false;
-    bool sawEntry = false;
     Kind kind = Kind::unknown;
     FaultAction worst = FaultAction::keep;
     int code = 0;
@@ -148,9 +147,7 @@ void CompileLines::finishLine() {
 }
 
 void CompileLines::writeEntry(const Line& line) {
-    bool first = !sawEntry;
-    sawEntry = true;
-    FaultAction action = first || opensUnit(kind) ? FaultAction::keep : worst;
+    FaultAction action = opensUnit(kind) ? FaultAction::keep : worst;
     switch (action) {
     case FaultAction::keep: list.entry(line.data, line.size, opensUnit(kind)); break;
     case FaultAction::comment: {

@@ -11,9 +11,9 @@
 //     ";E  -- <code> <reason>" (the report whose action decided), or dropped,
 //     by the on_fault actions of its reports (errors comment and warnings
 //     keep, without one), the strongest winning: drop, then comment;
-//   - a Zone, Region or Host line, and a segment's first entry, is never
-//     commented or dropped: without it the entries under it would stand in
-//     another unit of the list; its reports stand;
+//   - a Zone, Region or Host line is never commented or dropped: without it
+//     the entries under it would stand in another unit of the list; its
+//     reports stand (a Hub line may go: its nodes stay in their net);
 //   - comments: the segment's header never goes in, ";E" lines of the
 //     compilers below always do, and the others by the control file's
 //     comments statement; empty lines never.

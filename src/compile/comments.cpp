@@ -18,10 +18,12 @@ bool readCommentFile(const std::string& path, int year, std::vector<std::string>
     if (!reader.open(path.c_str(), error)) return false;
     Line line;
     Pull p;
+    bool first = true;
     while ((p = reader.next(line)) == Pull::line) {
         std::string text(line.data, line.size);
-        if (lines.empty() && text.compare(0, today::byteOrderMarkLength, today::byteOrderMark) == 0)
+        if (first && text.compare(0, today::byteOrderMarkLength, today::byteOrderMark) == 0)
             text.erase(0, today::byteOrderMarkLength);
+        first = false;
         lines.push_back(commentLine(text, year));
     }
     if (p == Pull::failed) {

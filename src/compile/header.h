@@ -13,7 +13,6 @@
 #ifndef ORVEK_COMPILE_HEADER_H
 #define ORVEK_COMPILE_HEADER_H
 
-#include <cstddef>
 #include <string>
 
 struct CivilDate {
@@ -39,9 +38,5 @@ CivilDate nextWeekday(const CivilDate& from, Weekday day);
 /// "WHAT Nodelist for Friday, December 25, 2026 -- Day number 359": the
 /// header's text between ";A " and " : ".
 std::string headerText(const std::string& what, const CivilDate& date);
-
-/// The header line's length for a text of `textLength` bytes: ";A ", the
-/// text, " : " and the five digits.
-constexpr std::size_t headerLineLength(std::size_t textLength) { return 3 + textLength + 3 + 5; }
 
 #endif

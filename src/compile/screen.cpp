@@ -14,6 +14,7 @@
 #include "check/fieldtext.h"
 #include "check/today.h"
 #include "orvek_limits.h"
+#include "report/output.h"
 #include "textstream.h"
 
 // ---- The file ---------------------------------------------------------------------
@@ -52,7 +53,11 @@ bool SegmentFile::read(const std::string& path) {
 
 std::FILE* SegmentFile::stream() const {
     if (bytes_.size() == 0) return nullptr;
-    return ::fmemopen(const_cast<char*>(bytes_.data()), bytes_.size(), "rb");  // opened for reading only
+    // Opened for reading only. The stream's own memory is the C library's:
+    // without it the run ends as it does wherever memory runs out.
+    std::FILE* f = ::fmemopen(const_cast<char*>(bytes_.data()), bytes_.size(), "rb");
+    if (f == nullptr) output::outOfMemory();
+    return f;
 }
 
 // ---- Its lines as written ---------------------------------------------------------

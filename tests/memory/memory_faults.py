@@ -32,8 +32,10 @@ cut at --max-k, the limits go in steps of --step KB. The full sweeps:
   memory_faults.py --binary build/orvek --sweep ulimit --step 4 --top 65536
 """
 import argparse
+import binascii
 import os
 import resource
+import signal
 import subprocess
 import sys
 import tempfile
@@ -71,6 +73,28 @@ FILES = {
                 b",1,Node_1,Here,Jo,1-2-3,300\r\n",
 }
 
+# A compile of a net from its own segment and a hub's, whose file is
+# missing and whose last good copy stands in; a copyright file; and the diff
+# from last week's list, whose check value is right.
+FILES.update({
+    "net.ctl": b"include today.cfg\n"
+               b"make net 2:100\n"
+               b"copyright copy.txt\n"
+               b"on_fault 103 drop\n"
+               b"segment net 100 net100.seg\n"
+               b"segment hub 5 hub5.seg hub5.old\n",
+    "copy.txt": b"Copyright ####, Net 100\n",
+    "net100.seg": b"Host,100,Net_100,Here,Jo,1-2-3,300\r\n"
+                  b",1,Node_1,Here,Jo,1-2-3,300,V34,V32\r\n"
+                  b",2,Node_2,Here,Jo,1-2-3,300,XB\r\n"
+                  b"Hub,5,Hub_5,Here,Jo,1-2-3,300\r\n",
+    "hub5.old": b"Hub,5,Hub_5,Here,Jo,1-2-3,300\r\n"
+                b",1,Node_1,Here,Jo,1-2-3,300\r\n",
+    "last.ndl": b";A Net 100 Nodelist for Friday, March 7, 2025 -- Day number 066 : %05d\r\n"
+                % binascii.crc_hqx(b"Host,100,Net_100,Here,Jo,1-2-3,300\r\n", 0)
+                + b"Host,100,Net_100,Here,Jo,1-2-3,300\r\n",
+})
+
 # The runs, each with an option or a FILE but the last.
 RUNS = [
     ("gnu with summary", ["-q", "-f", "gnu", "-s", "-c", "small.cfg", "in.ndl"], b""),
@@ -78,6 +102,8 @@ RUNS = [
     ("echo from standard input", ["-c", "today.cfg", "-"], FILES["in.ndl"]),
     ("--check-config", ["--check-config", "-c", "today.cfg"], b""),
     ("--verify", ["--verify", "list.ndl"], b""),
+    ("--compile", ["--compile", "net.ctl", "--date", "2025-03-14", "-o", "out.ndl", "--diff-from", "last.ndl",
+                   "--diff-out", "out.dif", "-s"], b""),
     ("the compatible call", [], FILES["in.ndl"]),
 ]
 
@@ -158,8 +184,13 @@ def sweep_ulimit(binary, work, step, top):
             got = run(binary, work, args, stdin, limit_kb=limit)
             same = (got.status, got.stdout, got.stderr) == (full.status, full.stdout, full.stderr)
             whole = whole + 1 if same else 0
-            started += got.status != 127
-            why = problem(full, got, not args, loader_allowed=True)
+            # Below the limits where the loader fails, the kernel itself may
+            # not map the program: the exec is then ended by a signal before
+            # any of its instructions ran, and says nothing.
+            unmapped = started == 0 and got.status in (-signal.SIGSEGV, -signal.SIGKILL) and not got.stdout \
+                and not got.stderr
+            started += got.status != 127 and not unmapped
+            why = None if unmapped else problem(full, got, not args, loader_allowed=True)
             if why is not None:
                 failures += 1
                 print("%s, a limit of %d KB: %s" % (name, limit, why))
