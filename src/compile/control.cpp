@@ -339,8 +339,8 @@ bool ControlFile::placeSegments(const char* controlName) {
             refuse(unitName(d) + " is not the unit made, " + m.name() + ": the coordinator's own segment comes first");
             continue;
         }
-        if (i > 0 && levelOf(d) <= madeLevel) {
-            refuse(unitName(d) + " does not stand below " + (ctl.composite ? std::string("the composite") : m.name()));
+        if (i > 0 && !ctl.composite && levelOf(d) <= madeLevel) {  // a composite takes lists of zones too
+            refuse(unitName(d) + " does not stand below " + m.name());
             continue;
         }
         bool repeated = false;
