@@ -18,6 +18,7 @@
 #include "compile/screen.h"
 #include "list/crc16.h"
 #include "list/target.h"
+#include "orvek_limits.h"
 #include "report/report.h"
 #include "support/stdout_capture.h"
 #include "support/temp_dir.h"
@@ -341,17 +342,17 @@ TEST(CompileScreen, WhatRefusesASegment) {
         SCOPED_TRACE(r.declared + (": " + r.bytes));
         writeFile(dir / "s", r.bytes);
         SegmentFile file;
-        ASSERT_TRUE(file.read((dir / "s").string()));
+        ASSERT_TRUE(file.open((dir / "s").string()));
         Screener screener;
         Screening s = screener.screen(file, declared(r.declared), 0);
         EXPECT_EQ(s.fault, r.fault);
         EXPECT_EQ(s.why, r.why);
     }
-    SegmentFile none;
-    EXPECT_FALSE(none.read((dir / "none").string()));
+    SegmentFile none, folder;
+    EXPECT_FALSE(none.open((dir / "none").string()));
     EXPECT_EQ(none.why(), "cannot be read: No such file or directory");
-    EXPECT_FALSE(none.read(dir.path().string()));
-    EXPECT_EQ(none.why(), "cannot be read: it is a folder");
+    EXPECT_FALSE(folder.open(dir.path().string()));
+    EXPECT_EQ(folder.why(), "cannot be read: it is a folder");
 }
 
 // The numbers of the segments taken: a net or region in a later segment
@@ -363,7 +364,7 @@ TEST(CompileScreen, NumbersAcrossSegments) {
     auto screenText = [&](const char* decl, const std::string& text, unsigned long base) {
         writeFile(dir / "s", text);
         SegmentFile file;
-        EXPECT_TRUE(file.read((dir / "s").string()));
+        EXPECT_TRUE(file.open((dir / "s").string()));
         Screening s = screener.screen(file, declared(decl), base);
         if (s.taken()) screener.take(declared(decl), s, base);
         return s;
@@ -384,17 +385,63 @@ TEST(CompileScreen, NumbersAcrossSegments) {
     Screener composite;
     writeFile(dir / "z", "Zone,1,Z\r\nZone,2,Z\r\n");
     SegmentFile zones;
-    ASSERT_TRUE(zones.read((dir / "z").string()));
+    ASSERT_TRUE(zones.open((dir / "z").string()));
     Screening first = composite.screen(zones, declared("composite"), 0);
     ASSERT_TRUE(first.taken());
     composite.take(declared("composite"), first, 0);
     Screening second = composite.screen(zones, declared("zone:2"), 100);
     EXPECT_EQ(second.fault, Screening::Fault::firstLine);
-    writeFile(dir / "z", "Zone,2,Z\r\n");
-    ASSERT_TRUE(zones.read((dir / "z").string()));
-    second = composite.screen(zones, declared("zone:2"), 100);
+    writeFile(dir / "z2", "Zone,2,Z\r\n");
+    SegmentFile zone2;
+    ASSERT_TRUE(zone2.open((dir / "z2").string()));
+    second = composite.screen(zone2, declared("zone:2"), 100);
     EXPECT_EQ(second.unit, "zone 2");
     EXPECT_EQ(second.firstUse, 2u);
+}
+
+// The lines as written, against the format's rule (LF ends a line, a CR
+// before it belongs to the line end, the first Ctrl-Z ends the lines), over
+// blocks and lines longer than a block, beside another pass over the file.
+TEST(CompileScreen, TheLinesAsWritten) {
+    auto model = [](std::string bytes) {
+        std::vector<std::string> lines;
+        bytes = bytes.substr(0, bytes.find('\x1A'));
+        std::size_t at = 0;
+        for (std::size_t lf; (lf = bytes.find('\n', at)) != std::string::npos; at = lf + 1) {
+            std::string line = bytes.substr(at, lf - at);
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            lines.push_back(line);
+        }
+        if (at < bytes.size()) lines.push_back(bytes.substr(at));
+        return lines;
+    };
+    std::string longLine(200000, 'x');
+    std::string block(readBlockSize - 1, 'b');
+    const std::string rows[] = {
+        "a\r\nb\nc", "a\r\n\r\n", "\n\n", "", "a\rb\r\r\n", "a\x1A\r\nb\n", "\x1A", "a\nb\r",
+        longLine + "\r\n" + longLine, block + "\r\nnext\r\n", block + "\r" + "\nnext", std::string("n\0ul\n", 6),
+    };
+    TempDir dir("raw");
+    for (const std::string& bytes : rows) {
+        SCOPED_TRACE(bytes.substr(0, 20));
+        writeFile(dir / "r", bytes);
+        SegmentFile file;
+        ASSERT_TRUE(file.open((dir / "r").string()));
+        std::FILE* other = file.stream();  // another pass over the same descriptor
+        ASSERT_NE(other, nullptr);
+        std::fgetc(other);
+        RawLines raw(file.descriptor());
+        std::vector<std::string> got;
+        Line line;
+        while (raw.next(line)) {
+            got.emplace_back(line.data, line.size);
+            std::fgetc(other);
+        }
+        std::fclose(other);
+        EXPECT_EQ(raw.error(), 0);
+        EXPECT_EQ(got, model(bytes));
+        EXPECT_TRUE(file.unchanged());
+    }
 }
 
 // ---- The list written -------------------------------------------------------------------

@@ -292,7 +292,7 @@ int runCompile(const Options& o, ReportPolicy& policy) {
     for (const std::string& line : copyright) list.line(line);
     for (const std::string& line : prolog) list.line(line);
     std::string why;
-    if (!assembleList(control, cfg, list, run.files, run.counts, why)) {
+    if (!assembleList(control, cfg, policy, list, run.files, run.counts, why)) {
         failure(why + ": nothing is written");
         return finish(run, 2);
     }

@@ -28,6 +28,9 @@ public:
     void joinSegments(const PlaceBook* book);
     /// What the check of the last entry found out about it.
     const LineFacts& facts() const { return entries.facts(); }
+    /// The check value of the segments is judged by the caller, who has read
+    /// them before (a compile's screen): it is neither taken nor reported here.
+    void leaveCheckValue() { checkValueLeft = true; }
 
     void startSegment(const SegmentDeclaration& declared) override;
     char* entryText(char* piece, std::size_t n, bool lineStart, bool segmentStart) override;
@@ -43,6 +46,7 @@ private:
 
     bool joined = false;  // the segments are one list
     bool begun = false;   // a segment of it has begun
+    bool checkValueLeft = false;
     TodaysEntryCheck entries;
     ListStructure structure;
     CheckValue checkValue;

@@ -3,12 +3,14 @@
 #include "compile/assemble.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include "check/segment.h"
 #include "check/today.h"
 #include "check/today_segment.h"
 #include "compile/screen.h"
+#include "report/policy.h"
 #include "textstream.h"
 
 namespace {
@@ -60,8 +62,9 @@ private:
 // segment ends), from the line as the file has it.
 class CompileLines final : public LineRules, public EntryReportTap {
 public:
-    CompileLines(TodaysLines& r, const CompileControl& c, CompiledList& l, RawLines lines, CompileCounts& n)
-        : rules(r), control(c), list(l), raw(lines), counts(n) {}
+    CompileLines(TodaysLines& r, const CompileControl& c, CompiledList& l, RawLines& lines, const CheckValue& v,
+                 CompileCounts& n)
+        : rules(r), control(c), list(l), raw(lines), value(v), counts(n) {}
 
     void startSegment(const SegmentDeclaration& declared) override { rules.startSegment(declared); }
 
@@ -89,9 +92,12 @@ public:
     EntryAddress address(const ndlStr& record) const override { return rules.address(record); }
     bool checksRest() const override { return rules.checksRest(); }
 
+    // The check value the screen took, after what a Ctrl-Z left (112), as
+    // the check reports them.
     void endSegment(const InputEnd& end) override {
         finishLine();
         rules.endSegment(end);
+        value.report();
     }
 
     void entryReport(const EntryReport& r) override {
@@ -109,7 +115,8 @@ private:
     TodaysLines& rules;
     const CompileControl& control;
     CompiledList& list;
-    RawLines raw;
+    RawLines& raw;
+    const CheckValue& value;
     CompileCounts& counts;
     unsigned long lineNumber = 0;
     bool open = false;     // a line has begun and is not yet in the list
@@ -191,16 +198,19 @@ void settle(FileTotals& totals, const char* outcome, bool unread) {
 
 class Assembly {
 public:
-    Assembly(const CompileControl& c, const Config* cfg, CompiledList& l, std::vector<FileTotals>& f, CompileCounts& n)
-        : control(c), config(cfg), list(l), files(f), counts(n), shared(cfg) {
+    Assembly(const CompileControl& c, const Config* cfg, const ReportPolicy& p, CompiledList& l,
+             std::vector<FileTotals>& f, CompileCounts& n)
+        : control(c), config(cfg), list(l), files(f), counts(n), shared(cfg),
+          valueRefuses(!p.ignored(ERR_HEADER) && p.severity(ERR_HEADER) == Severity::error) {
         shared.joinSegments(&places);
+        shared.leaveCheckValue();
     }
     bool run(std::string& why);
 
 private:
     bool segment(std::size_t i, std::string& why);
     void screenCopy(const std::string& name, const SegmentDeclaration& declared, Copy& copy);
-    void emit(Copy& copy, const SegmentDeclaration& declared, FileTotals& totals);
+    bool emit(Copy& copy, const SegmentDeclaration& declared, FileTotals& totals, std::string& why);
     void reportRefused(Copy& copy, const SegmentDeclaration& declared, FileTotals& totals);
     void leaveOut(std::size_t i, const std::string& why);
 
@@ -212,6 +222,7 @@ private:
     FilePlaces places;
     Screener screener;
     TodaysLines shared;
+    bool valueRefuses;  // a wrong check value refuses a segment
     std::vector<bool> leftOut;
 };
 
@@ -225,8 +236,8 @@ bool Assembly::run(std::string& why) {
 void Assembly::screenCopy(const std::string& name, const SegmentDeclaration& declared, Copy& copy) {
     copy.name = name;
     copy.book = places.open(name);
-    if (copy.file.read(name)) {
-        copy.screened = screener.screen(copy.file, declared, places.base(copy.book));
+    if (copy.file.open(name)) {
+        copy.screened = screener.screen(copy.file, declared, places.base(copy.book), valueRefuses);
     } else {
         copy.screened.fault = Screening::Fault::unreadable;
         copy.screened.why = copy.file.why();
@@ -234,28 +245,43 @@ void Assembly::screenCopy(const std::string& name, const SegmentDeclaration& dec
     places.close(copy.screened.lines);
 }
 
-// The copy's lines checked into the list, as the declared segment.
-void Assembly::emit(Copy& copy, const SegmentDeclaration& declared, FileTotals& totals) {
+// The copy's lines checked into the list, as the declared segment. False
+// (`why` says why) when the file could not be read again as the screen read
+// it: the list would not be the one checked.
+bool Assembly::emit(Copy& copy, const SegmentDeclaration& declared, FileTotals& totals, std::string& why) {
     screener.take(declared, copy.screened, places.base(copy.book));
     places.use(copy.book);
-    CompileLines lines(shared, control, list, RawLines(copy.file.data(), copy.file.size()), counts);
-    TextReader in(copy.file.stream(), true);  // a copy taken has entries, so bytes
-    reportSetTap(&lines);
-    checkSegment(lines, in, copy.name.c_str(), declared, totals);
-    reportSetTap(nullptr);
+    RawLines raw(copy.file.descriptor());
+    CompileLines lines(shared, control, list, raw, copy.screened.value, counts);
+    std::FILE* stream = copy.file.stream();
+    int error = errno;
+    if (stream != nullptr) {
+        TextReader in(stream, true);
+        reportSetTap(&lines);
+        checkSegment(lines, in, copy.name.c_str(), declared, totals);
+        reportSetTap(nullptr);
+        error = in.readError() != 0 ? in.readError() : raw.error();
+    }
+    if (stream == nullptr || error != 0) {
+        why = copy.name + " cannot be read: " + std::strerror(error);
+        return false;
+    }
+    if (!copy.file.unchanged() || totals.lines != copy.screened.lines) {
+        why = copy.name + " changed while it was read";
+        return false;
+    }
+    return true;
 }
 
 // A copy refused: its reports as a segment of its own, and a repeated unit
 // that only the list shows. Nothing of it goes into the list.
 void Assembly::reportRefused(Copy& copy, const SegmentDeclaration& declared, FileTotals& totals) {
     places.use(copy.book);
-    std::FILE* stream = copy.file.stream();
-    if (copy.screened.fault != Screening::Fault::unreadable && stream != nullptr) {
+    std::FILE* stream = copy.screened.fault != Screening::Fault::unreadable ? copy.file.stream() : nullptr;
+    if (stream != nullptr) {
         TodaysLines alone(config);
         TextReader in(stream, true);
         checkSegment(alone, in, copy.name.c_str(), declared, totals);
-    } else if (stream != nullptr) {
-        std::fclose(stream);
     }
     const Screening& s = copy.screened;
     if (s.fault != Screening::Fault::repeatedUnit || !s.elsewhere) return;
@@ -302,7 +328,7 @@ bool Assembly::segment(std::size_t i, std::string& why) {
     Copy copy;
     screenCopy(seg.file, d, copy);
     if (copy.screened.taken()) {
-        emit(copy, d, totals);
+        if (!emit(copy, d, totals, why)) return false;
         reportFileEnd(totals);
         settle(totals, "accepted", false);
         files.push_back(std::move(totals));
@@ -329,8 +355,8 @@ bool Assembly::segment(std::size_t i, std::string& why) {
         FileTotals goodTotals;
         goodTotals.name = seg.lastGood;
         reportFileBegin();
-        if (goodTaken) emit(good, d, goodTotals);
-        else reportRefused(good, d, goodTotals);
+        if (goodTaken && !emit(good, d, goodTotals, why)) return false;
+        if (!goodTaken) reportRefused(good, d, goodTotals);
         if (!goodTaken) goodTotals.lines = good.screened.lines;
         reportFileEnd(goodTotals);
         settle(goodTotals, goodTaken ? "accepted" : "rejected", good.screened.fault == Screening::Fault::unreadable);
@@ -352,8 +378,8 @@ bool Assembly::segment(std::size_t i, std::string& why) {
 
 }  // namespace
 
-bool assembleList(const CompileControl& control, const Config* config, CompiledList& list,
-                  std::vector<FileTotals>& files, CompileCounts& counts, std::string& why) {
-    Assembly assembly(control, config, list, files, counts);
+bool assembleList(const CompileControl& control, const Config* config, const ReportPolicy& policy,
+                  CompiledList& list, std::vector<FileTotals>& files, CompileCounts& counts, std::string& why) {
+    Assembly assembly(control, config, policy, list, files, counts);
     return assembly.run(why);
 }

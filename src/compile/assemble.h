@@ -32,6 +32,7 @@
 #include "report/report.h"
 
 class Config;
+class ReportPolicy;
 
 /// What a compile did to its segments and entries.
 struct CompileCounts {
@@ -41,10 +42,12 @@ struct CompileCounts {
 };
 
 /// Checks and copies every segment of `control` into `list`, with the rules
-/// of `config`. False when the coordinator's own segment cannot be used
-/// (`why` says why): nothing of the list may be written then. Each file read
-/// gets its counts in `files`, with what became of it.
-bool assembleList(const CompileControl& control, const Config* config, CompiledList& list,
-                  std::vector<FileTotals>& files, CompileCounts& counts, std::string& why);
+/// of `config` and the severities of `policy` (a wrong check value refuses
+/// a segment where 109 is an error). False when the coordinator's own
+/// segment cannot be used, or a segment taken could not be read again as it
+/// was screened (`why` says why): nothing of the list may be written then. Each file read gets its counts in `files`, with what became
+/// of it.
+bool assembleList(const CompileControl& control, const Config* config, const ReportPolicy& policy,
+                  CompiledList& list, std::vector<FileTotals>& files, CompileCounts& counts, std::string& why);
 
 #endif

@@ -13,69 +13,108 @@
 #include "check/entry_steps.h"
 #include "check/fieldtext.h"
 #include "check/today.h"
+#include "allocation.h"
 #include "orvek_limits.h"
-#include "report/output.h"
 #include "textstream.h"
 
 // ---- The file ---------------------------------------------------------------------
 
-bool SegmentFile::read(const std::string& path) {
-    bytes_.clear();
+SegmentFile::~SegmentFile() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+bool SegmentFile::open(const std::string& path) {
     // Not blocking in the open, so that a FIFO given by mistake is refused
     // rather than waited for.
-    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) {
+    fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd_ < 0) {
         why_ = std::string("cannot be read: ") + std::strerror(errno);
         return false;
     }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || onKernelFileSystem(fd)) {
-        why_ = S_ISDIR(st.st_mode) ? "cannot be read: it is a folder" : "cannot be read: it is not a regular file";
-        ::close(fd);
+    if (::fstat(fd_, &opened_) != 0 || !S_ISREG(opened_.st_mode) || onKernelFileSystem(fd_)) {
+        why_ = S_ISDIR(opened_.st_mode) ? "cannot be read: it is a folder" : "cannot be read: it is not a regular file";
+        ::close(fd_);
+        fd_ = -1;
         return false;
     }
-    bytes_.reserve(static_cast<std::size_t>(st.st_size));  // a hint: the file may still grow
-    char block[readBlockSize];
-    for (;;) {
-        ssize_t n = ::read(fd, block, sizeof block);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            why_ = std::string("cannot be read: ") + std::strerror(errno);
-            ::close(fd);
-            return false;
-        }
-        if (n == 0) break;
-        bytes_.append(block, static_cast<std::size_t>(n));  // memory that runs out ends the run
-    }
-    ::close(fd);
     return true;
 }
 
 std::FILE* SegmentFile::stream() const {
-    if (bytes_.size() == 0) return nullptr;
-    // Opened for reading only. The stream's own memory is the C library's:
-    // without it the run ends as it does wherever memory runs out.
-    std::FILE* f = ::fmemopen(const_cast<char*>(bytes_.data()), bytes_.size(), "rb");
-    if (f == nullptr) output::outOfMemory();
+    // The stream's own memory is the C library's: without it the run ends as
+    // it does wherever memory runs out.
+    int fd = ::dup(fd_);
+    if (fd < 0 || ::lseek(fd, 0, SEEK_SET) != 0) {
+        if (fd >= 0) ::close(fd);
+        return nullptr;
+    }
+    std::FILE* f = ::fdopen(fd, "rb");
+    if (f == nullptr) {
+        ::close(fd);
+        allocation::failedWith(errno);
+    }
     return f;
+}
+
+bool SegmentFile::unchanged() {
+    struct stat now {};
+    if (::fstat(fd_, &now) == 0 && now.st_size == opened_.st_size && now.st_mtim.tv_sec == opened_.st_mtim.tv_sec &&
+        now.st_mtim.tv_nsec == opened_.st_mtim.tv_nsec && now.st_ctim.tv_sec == opened_.st_ctim.tv_sec &&
+        now.st_ctim.tv_nsec == opened_.st_ctim.tv_nsec)
+        return true;
+    why_ = "changed while it was read";
+    return false;
 }
 
 // ---- Its lines as written ---------------------------------------------------------
 
-RawLines::RawLines(const char* data, std::size_t n) : at_(data), end_(data + n) {
-    if (n == 0) return;
-    const void* z = std::memchr(data, 0x1A, n);
-    if (z != nullptr) end_ = static_cast<const char*>(z);
+// More bytes after those not yet delivered: false at the end of the file, at
+// its first Ctrl-Z, or on a failed read.
+bool RawLines::fill() {
+    if (atEnd_) return false;
+    if (begin_ > 0) {  // what is left moves to the front
+        std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
+        end_ -= begin_;
+        begin_ = 0;
+    }
+    if (end_ == buffer_.size()) buffer_.resize(buffer_.size() < readBlockSize ? readBlockSize : 2 * buffer_.size());
+    ssize_t n;
+    do {
+        n = ::pread(fd_, buffer_.data() + end_, buffer_.size() - end_, static_cast<off_t>(offset_));
+    } while (n < 0 && errno == EINTR);
+    if (n <= 0) {
+        atEnd_ = true;
+        if (n < 0) error_ = errno;
+        return false;
+    }
+    offset_ += n;
+    const void* z = std::memchr(buffer_.data() + end_, 0x1A, static_cast<std::size_t>(n));
+    if (z != nullptr) {
+        n = static_cast<const char*>(z) - (buffer_.data() + end_);
+        atEnd_ = true;
+    }
+    end_ += static_cast<std::size_t>(n);
+    return true;
 }
 
 bool RawLines::next(Line& line) {
-    if (at_ == end_) return false;
-    const auto* lf = static_cast<const char*>(std::memchr(at_, '\n', static_cast<std::size_t>(end_ - at_)));
-    const char* stop = lf != nullptr ? lf : end_;
-    std::size_t n = static_cast<std::size_t>(stop - at_);
-    if (lf != nullptr && n > 0 && at_[n - 1] == '\r') --n;
-    line = Line{at_, n};
-    at_ = lf != nullptr ? lf + 1 : end_;
+    std::size_t scanned = begin_;
+    for (;;) {
+        const char* at = buffer_.data() + scanned;
+        const auto* lf = static_cast<const char*>(std::memchr(at, '\n', end_ - scanned));
+        if (lf != nullptr) {
+            std::size_t n = static_cast<std::size_t>(lf - (buffer_.data() + begin_));
+            line = Line{buffer_.data() + begin_, n > 0 && lf[-1] == '\r' ? n - 1 : n};
+            begin_ += n + 1;
+            return true;
+        }
+        std::size_t ahead = end_ - begin_;
+        if (!fill()) break;
+        scanned = begin_ + ahead;
+    }
+    if (begin_ == end_) return false;
+    line = Line{buffer_.data() + begin_, end_ - begin_};  // the last line, without a line end
+    begin_ = end_;
     return true;
 }
 
@@ -225,12 +264,13 @@ public:
         if (k.valid && (k.kind == Kind::zone || k.kind == Kind::region || k.kind == Kind::host)) unit(k, line);
     }
 
-    void end(const CheckValue& value) {
+    void end(const CheckValue& value, bool valueRefuses) {
         if (!out.taken()) return;
         if (!sawEntry) {
             fail(Screening::Fault::noEntries, "has no entries");
             return;
         }
+        if (!valueRefuses) return;
         switch (value.verdict()) {
         case CheckValue::Verdict::noValue: fail(Screening::Fault::checkValue, "has a header without a check value"); break;
         case CheckValue::Verdict::differs:
@@ -309,12 +349,18 @@ private:
 Screener::Local::Local()
     : zones(std::size_t{maxListNumber} + 1, 0), nets(zones), zoneLines(zones), netLines(zones) {}
 
-Screening Screener::screen(const SegmentFile& file, const SegmentDeclaration& declared, unsigned long base) {
+Screening Screener::screen(const SegmentFile& file, const SegmentDeclaration& declared, unsigned long base,
+                           bool valueRefuses) {
     Screening out;
     Screen judge(declared, record, local, base, out);
     CheckValue value;
     std::FILE* stream = file.stream();
-    if (stream != nullptr) {
+    if (stream == nullptr) {
+        out.fault = Screening::Fault::unreadable;
+        out.why = std::string("cannot be read: ") + std::strerror(errno);
+        return out;
+    }
+    {
         TextReader in(stream, true);
         char buff[lineBufferSize];
         unsigned long line = 1;
@@ -337,7 +383,13 @@ Screening Screener::screen(const SegmentFile& file, const SegmentDeclaration& de
             if (!inLine) ++line;
         }
         out.lines = line - 1 + (inLine ? 1 : 0);
+        if (in.readError() != 0) {
+            out.fault = Screening::Fault::unreadable;
+            out.why = std::string("cannot be read: ") + std::strerror(in.readError());
+            return out;
+        }
     }
-    judge.end(value);
+    judge.end(value, valueRefuses);
+    out.value = value;
     return out;
 }

@@ -1,24 +1,30 @@
 // SPDX-License-Identifier: MIT
-// A segment of a compile before it is taken: the file read whole, once, so
-// that what is screened, checked and copied into the list are the same
-// bytes whatever happens to the file meanwhile; and the screen, which
-// decides whether the segment is taken at all. A segment is refused whole
-// when it cannot be read, has no entries, its first entry is not the line
-// of its declared kind and number, it holds a line of its own level or
-// above after that, its header states a check value its lines do not give,
-// or it lists a zone, region or net number that the list already has (in
-// this segment or in one taken before it).
+// A segment of a compile before it is taken, and the screen that decides
+// whether it is taken at all. A segment is refused whole when it cannot be
+// read, has no entries, its first entry is not the line of its declared kind
+// and number, it holds a line of its own level or above after that, its
+// header states a check value its lines do not give, or it lists a zone,
+// region or net number that the list already has (in this segment or in
+// one taken before it).
 //
 // The screen reads the lines as the check does (the text reader's pieces,
 // the keyword and the number by today's rules, the check value of
 // checkvalue.h), so that a segment it takes gives the check no line out of
 // its place; it judges no field beyond those two, and makes no report.
 //
-// Memory: the largest segment's bytes, and for the numbers of zones and of
-// the current zone's regions and nets one slot per number of the list's
-// range, however many segments there are.
+// The file is read from one open descriptor by each pass (the screen, then
+// the check beside the lines as written), so a file renamed or replaced
+// meanwhile is not mixed in; one changed in place is found by its size and
+// times, taken at the start and again at the end.
+//
+// Memory: a block for each reader (and a longer one only while a longer
+// line is read), and for the numbers of zones and of the current zone's
+// regions and nets one slot per number of the list's range, however many
+// segments and lines there are.
 #ifndef ORVEK_COMPILE_SCREEN_H
 #define ORVEK_COMPILE_SCREEN_H
+
+#include <sys/stat.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -26,41 +32,62 @@
 #include <string>
 #include <vector>
 
+#include "check/checkvalue.h"
 #include "check/declaration.h"
 #include "check/structure.h"
 #include "list/buffers.h"
 #include "list/lines.h"
 
-/// A segment file read whole.
+/// A segment file, open for the passes that read it.
 class SegmentFile {
 public:
-    /// Reads the regular file `path`; false when it cannot be, and why()
+    SegmentFile() = default;
+    ~SegmentFile();
+    SegmentFile(const SegmentFile&) = delete;
+    SegmentFile& operator=(const SegmentFile&) = delete;
+
+    /// Opens the regular file `path`; false when it cannot be, and why()
     /// says it.
-    bool read(const std::string& path);
-    /// "cannot be read: No such file or directory", "is not a regular file".
+    bool open(const std::string& path);
+    /// "cannot be read: No such file or directory", "cannot be read: it is
+    /// not a regular file", "changed while it was read".
     const std::string& why() const { return why_; }
-    const char* data() const { return bytes_.data(); }
-    std::size_t size() const { return bytes_.size(); }
-    /// A stream over the bytes for the checker's text reader, or null for a
-    /// file of no bytes (which no check needs: it has no entry).
+    /// A stream over the file from its start, for the checker's text reader
+    /// (which closes it).
     std::FILE* stream() const;
+    /// The descriptor, for the lines as written.
+    int descriptor() const { return fd_; }
+    /// Whether the file is as it was when it was opened (false, said by
+    /// why(), when its size or times have changed since).
+    bool unchanged();
 
 private:
-    ByteBuffer bytes_;
+    int fd_ = -1;
+    struct stat opened_ {};
     std::string why_;
 };
 
-/// The lines of a segment's bytes as the list tools read a list: a line ends
-/// at LF, a CR right before it belonging to the line end; the first Ctrl-Z
-/// ends the bytes; the last line needs no line end.
+/// The lines of a segment file as the list tools read a list, from its start
+/// and independently of any other pass over its descriptor: a line ends at
+/// LF, a CR right before it belonging to the line end; the first Ctrl-Z ends
+/// the lines; the last line needs no line end.
 class RawLines {
 public:
-    RawLines(const char* data, std::size_t n);
+    explicit RawLines(int fd) : fd_(fd) {}
+    /// The next line, valid until the next call; false at the end, or when a
+    /// read failed (error() says why).
     bool next(Line& line);
+    int error() const { return error_; }
 
 private:
-    const char* at_;
-    const char* end_;
+    bool fill();
+
+    int fd_;
+    long long offset_ = 0;  // where the next read begins
+    ByteBuffer buffer_;
+    std::size_t begin_ = 0, end_ = 0;  // the bytes read and not yet delivered
+    bool atEnd_ = false;
+    int error_ = 0;
 };
 
 /// A Zone, Region or Host line's number, and its line.
@@ -108,6 +135,9 @@ struct Screening {
     bool elsewhere = false;
     std::vector<UnitUse> units;  // the segment's Zone, Region and Host numbers, in order
     unsigned long lines = 0;
+    /// The segment's check value, which the check does not take again: it
+    /// reports from here a value that is wrong where that refuses nothing.
+    CheckValue value;
     bool taken() const { return fault == Fault::none; }
 };
 
@@ -116,8 +146,11 @@ struct Screening {
 class Screener {
 public:
     /// Screens `file`, read as a segment declared as `declared` (level none:
-    /// a list of zones); its line 1 is place `base` + 1.
-    Screening screen(const SegmentFile& file, const SegmentDeclaration& declared, unsigned long base);
+    /// a list of zones); its line 1 is place `base` + 1. A check value that
+    /// is wrong refuses it only where `valueRefuses` (a run that makes 109 a
+    /// warning, or ignores it, takes such a segment).
+    Screening screen(const SegmentFile& file, const SegmentDeclaration& declared, unsigned long base,
+                     bool valueRefuses = true);
     /// The segment screened so is taken into the list.
     void take(const SegmentDeclaration& declared, const Screening& screened, unsigned long base) {
         record.take(declared, screened.units, base);
