@@ -430,14 +430,14 @@ TEST(CompileScreen, TheLinesAsWritten) {
         std::FILE* other = file.stream();  // another pass over the same descriptor
         ASSERT_NE(other, nullptr);
         std::fgetc(other);
-        RawLines raw(file.descriptor());
+        ByteBuffer buffer;
+        RawLines raw(file.descriptor(), buffer);
         std::vector<std::string> got;
         Line line;
         while (raw.next(line)) {
             got.emplace_back(line.data, line.size);
             std::fgetc(other);
         }
-        std::fclose(other);
         EXPECT_EQ(raw.error(), 0);
         EXPECT_EQ(got, model(bytes));
         EXPECT_TRUE(file.unchanged());

@@ -224,6 +224,7 @@ private:
     TodaysLines shared;
     bool valueRefuses;  // a wrong check value refuses a segment
     std::vector<bool> leftOut;
+    ByteBuffer rawBuffer;  // the lines as written, of one file after another
 };
 
 bool Assembly::run(std::string& why) {
@@ -251,12 +252,12 @@ void Assembly::screenCopy(const std::string& name, const SegmentDeclaration& dec
 bool Assembly::emit(Copy& copy, const SegmentDeclaration& declared, FileTotals& totals, std::string& why) {
     screener.take(declared, copy.screened, places.base(copy.book));
     places.use(copy.book);
-    RawLines raw(copy.file.descriptor());
+    RawLines raw(copy.file.descriptor(), rawBuffer);
     CompileLines lines(shared, control, list, raw, copy.screened.value, counts);
     std::FILE* stream = copy.file.stream();
     int error = errno;
     if (stream != nullptr) {
-        TextReader in(stream, true);
+        TextReader in(stream, false);
         reportSetTap(&lines);
         checkSegment(lines, in, copy.name.c_str(), declared, totals);
         reportSetTap(nullptr);
@@ -280,7 +281,7 @@ void Assembly::reportRefused(Copy& copy, const SegmentDeclaration& declared, Fil
     std::FILE* stream = copy.screened.fault != Screening::Fault::unreadable ? copy.file.stream() : nullptr;
     if (stream != nullptr) {
         TodaysLines alone(config);
-        TextReader in(stream, true);
+        TextReader in(stream, false);
         checkSegment(alone, in, copy.name.c_str(), declared, totals);
     }
     const Screening& s = copy.screened;

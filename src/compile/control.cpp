@@ -6,6 +6,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <unordered_map>
 
 #include "report/report.h"
 
@@ -82,6 +83,11 @@ int levelOf(const SegmentDeclaration& d) {
     case L::none: break;
     }
     return -1;  // a list of zones stands above them
+}
+
+// A unit as one number: its level, zone, number and hub.
+uint64_t unitKey(const SegmentDeclaration& d) {
+    return uint64_t{static_cast<unsigned>(d.level)} << 48 | uint64_t{d.zone} << 32 | uint64_t{d.number} << 16 | d.hub;
 }
 
 bool sameUnit(const SegmentDeclaration& a, const SegmentDeclaration& b) {
@@ -293,6 +299,7 @@ bool ControlFile::placeSegments(const char* controlName) {
     }
     int madeLevel = ctl.composite ? -1 : levelOf(m);
     bool ok = true;
+    std::unordered_map<uint64_t, unsigned long> given;  // each unit's line, for one given twice
     for (std::size_t i = 0; i < pending.size(); ++i) {
         Pending& p = pending[i];
         ControlSegment s = p.segment;
@@ -343,14 +350,13 @@ bool ControlFile::placeSegments(const char* controlName) {
             refuse(unitName(d) + " does not stand below " + m.name());
             continue;
         }
-        bool repeated = false;
-        for (const ControlSegment& before : ctl.segments)
-            if (d.zoneGiven && sameUnit(before.declared, d)) {
-                refuse(unitName(d) + " is given twice: first on line " + std::to_string(before.line));
-                repeated = true;
-                break;
+        if (d.zoneGiven) {
+            auto [at, added] = given.try_emplace(unitKey(d), s.line);
+            if (!added) {
+                refuse(unitName(d) + " is given twice: first on line " + std::to_string(at->second));
+                continue;
             }
-        if (repeated) continue;
+        }
         // The unit this one opens for the segments after it.
         if (d.level == L::none) {
             c = Context{};

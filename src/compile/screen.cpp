@@ -20,7 +20,8 @@
 // ---- The file ---------------------------------------------------------------------
 
 SegmentFile::~SegmentFile() {
-    if (fd_ >= 0) ::close(fd_);
+    if (stream_ != nullptr) std::fclose(stream_);  // and with it the descriptor
+    else if (fd_ >= 0) ::close(fd_);
 }
 
 bool SegmentFile::open(const std::string& path) {
@@ -40,20 +41,20 @@ bool SegmentFile::open(const std::string& path) {
     return true;
 }
 
-std::FILE* SegmentFile::stream() const {
-    // The stream's own memory is the C library's: without it the run ends as
-    // it does wherever memory runs out.
-    int fd = ::dup(fd_);
-    if (fd < 0 || ::lseek(fd, 0, SEEK_SET) != 0) {
-        if (fd >= 0) ::close(fd);
-        return nullptr;
+// The stream reads the descriptor itself: the lines as written are read at
+// offsets of their own (pread), which its reads do not move.
+std::FILE* SegmentFile::stream() {
+    if (stream_ == nullptr) {
+        stream_ = ::fdopen(fd_, "rb");
+        if (stream_ == nullptr) {
+            int error = errno;
+            allocation::failedWith(error);  // the stream's memory is the C library's
+            errno = error;
+            return nullptr;
+        }
     }
-    std::FILE* f = ::fdopen(fd, "rb");
-    if (f == nullptr) {
-        ::close(fd);
-        allocation::failedWith(errno);
-    }
-    return f;
+    if (std::fseek(stream_, 0, SEEK_SET) != 0) return nullptr;
+    return stream_;
 }
 
 bool SegmentFile::unchanged() {
@@ -120,17 +121,19 @@ bool RawLines::next(Line& line) {
 
 // ---- The numbers taken ------------------------------------------------------------
 
-UnitRecord::UnitRecord() : zones_(std::size_t{maxListNumber} + 1, 0), nets_(std::size_t{maxListNumber} + 1, 0) {}
+UnitRecord::UnitRecord() : zones_(std::size_t{maxListNumber} + 1, 0), nets_(std::size_t{maxListNumber} + 1) {}
 
 unsigned long UnitRecord::net(uint16_t zone, uint16_t n) const {
-    return zoneKnown_ && zone == zone_ ? nets_[n] : 0;
+    const NetUse& use = nets_[n];
+    return zoneStamp_ != 0 && zone == zone_ && use.zoneStamp == zoneStamp_ ? use.place : 0;
 }
 
 void UnitRecord::enterZone(uint16_t z) {
-    if (zoneKnown_ && zone_ == z) return;
-    zoneKnown_ = true;
+    if (zoneStamp_ != 0 && zone_ == z) return;
     zone_ = z;
-    std::fill(nets_.begin(), nets_.end(), 0);
+    if (++zoneStamp_ != 0) return;
+    for (NetUse& use : nets_) use = NetUse{};  // the stamps came round: no old one may count again
+    zoneStamp_ = 1;
 }
 
 void UnitRecord::take(const SegmentDeclaration& declared, const std::vector<UnitUse>& units, unsigned long base) {
@@ -140,8 +143,8 @@ void UnitRecord::take(const SegmentDeclaration& declared, const std::vector<Unit
         if (u.kind == EntryFacts::Kind::zone) {
             if (zones_[u.number] == 0) zones_[u.number] = place;
             enterZone(u.number);
-        } else if (zoneKnown_ && nets_[u.number] == 0) {
-            nets_[u.number] = place;
+        } else if (zoneStamp_ != 0 && nets_[u.number].zoneStamp != zoneStamp_) {
+            nets_[u.number] = NetUse{zoneStamp_, place};
         }
     }
 }
@@ -349,7 +352,7 @@ private:
 Screener::Local::Local()
     : zones(std::size_t{maxListNumber} + 1, 0), nets(zones), zoneLines(zones), netLines(zones) {}
 
-Screening Screener::screen(const SegmentFile& file, const SegmentDeclaration& declared, unsigned long base,
+Screening Screener::screen(SegmentFile& file, const SegmentDeclaration& declared, unsigned long base,
                            bool valueRefuses) {
     Screening out;
     Screen judge(declared, record, local, base, out);
@@ -361,7 +364,7 @@ Screening Screener::screen(const SegmentFile& file, const SegmentDeclaration& de
         return out;
     }
     {
-        TextReader in(stream, true);
+        TextReader in(stream, false);
         char buff[lineBufferSize];
         unsigned long line = 1;
         bool inLine = false;

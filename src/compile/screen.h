@@ -53,8 +53,9 @@ public:
     /// not a regular file", "changed while it was read".
     const std::string& why() const { return why_; }
     /// A stream over the file from its start, for the checker's text reader
-    /// (which closes it).
-    std::FILE* stream() const;
+    /// (not to be closed: each pass takes it again), or null when it cannot
+    /// be had (errno says why).
+    std::FILE* stream();
     /// The descriptor, for the lines as written.
     int descriptor() const { return fd_; }
     /// Whether the file is as it was when it was opened (false, said by
@@ -63,6 +64,7 @@ public:
 
 private:
     int fd_ = -1;
+    std::FILE* stream_ = nullptr;  // over fd_, once a pass has asked for it
     struct stat opened_ {};
     std::string why_;
 };
@@ -73,7 +75,9 @@ private:
 /// the lines; the last line needs no line end.
 class RawLines {
 public:
-    explicit RawLines(int fd) : fd_(fd) {}
+    /// Reads `fd` into `buffer`, which the caller keeps from one file to the
+    /// next.
+    RawLines(int fd, ByteBuffer& buffer) : fd_(fd), buffer_(buffer) {}
     /// The next line, valid until the next call; false at the end, or when a
     /// read failed (error() says why).
     bool next(Line& line);
@@ -84,7 +88,7 @@ private:
 
     int fd_;
     long long offset_ = 0;  // where the next read begins
-    ByteBuffer buffer_;
+    ByteBuffer& buffer_;
     std::size_t begin_ = 0, end_ = 0;  // the bytes read and not yet delivered
     bool atEnd_ = false;
     int error_ = 0;
@@ -113,9 +117,15 @@ public:
 private:
     void enterZone(uint16_t z);
 
+    // A net's place counts only where its stamp is the current zone's: a new
+    // zone takes a new stamp instead of clearing them.
+    struct NetUse {
+        uint32_t zoneStamp = 0;
+        unsigned long place = 0;
+    };
     std::vector<unsigned long> zones_;
-    std::vector<unsigned long> nets_;  // of the current zone
-    bool zoneKnown_ = false;
+    std::vector<NetUse> nets_;
+    uint32_t zoneStamp_ = 0;  // 0: no zone entered
     uint16_t zone_ = 0;
 };
 
@@ -149,7 +159,7 @@ public:
     /// a list of zones); its line 1 is place `base` + 1. A check value that
     /// is wrong refuses it only where `valueRefuses` (a run that makes 109 a
     /// warning, or ignores it, takes such a segment).
-    Screening screen(const SegmentFile& file, const SegmentDeclaration& declared, unsigned long base,
+    Screening screen(SegmentFile& file, const SegmentDeclaration& declared, unsigned long base,
                      bool valueRefuses = true);
     /// The segment screened so is taken into the list.
     void take(const SegmentDeclaration& declared, const Screening& screened, unsigned long base) {
