@@ -23,9 +23,10 @@
 //  - Each pattern of a rule is compiled once; the warnings of --check-config
 //    probe the compiled rule.
 //  - The statements of today's rules (profile, pvt_domain, phone_default,
-//    baud_rates, unpublished, reach_flags) and of the run's severities
-//    (warning, error, ignore) follow the table's order after the five older
-//    ones; none begins with another keyword and no keyword begins with one
+//    baud_rates, unpublished, reach_flags, and after the severities
+//    phone_zone, phone_region, node_dns, overlay_domain) and of the run's
+//    severities (warning, error, ignore) follow the table's order after the
+//    five older ones; none begins with another keyword and no keyword begins with one
 //    of them (keywords are compared by prefix), so a configuration without
 //    them loads as it always has. A malformed one is error 3, and what it
 //    read before the fault is kept; the lists of rates and texts are
@@ -36,16 +37,19 @@
 //    what a line that begins none of them is.
 #include "Config.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <cstring>
 #include <new>
 
 #include "built.h"
+#include "check/internet.h"
 #include "check/today.h"
 #include "config/cfglint.h"
 #include "config/cfgtext.h"
 #include "config/includes.h"
+#include "entry.h"
 #include "orvek_limits.h"
 #include "report/report.h"
 #include "tokenizer.h"
@@ -131,6 +135,25 @@ Config::Config(const char* name, const ConfigOptions& options)
     }
     std::string().swap(strFlags);  // the text is not needed once compiled
     describeBaudRates();
+    viewDomains();
+}
+
+// Once, at the end of the load: the entry check compares names with these
+// views, made when no statement can move their strings any more. Without
+// memory the check goes without them (no name is read as a node's, every
+// overlay name is out of reach), which reports nothing false but 113.
+void Config::viewDomains() {
+    static constexpr std::string_view builtIn[] = {"binkp.net", "fidonet.net", "fidonet.org"};
+    built([&] {
+        nodeDomainViews.assign(std::begin(builtIn), std::end(builtIn));
+        std::string_view pvt = nets.pvtDomainName();
+        if (std::find(nodeDomainViews.begin(), nodeDomainViews.end(), pvt) == nodeDomainViews.end())
+            nodeDomainViews.push_back(pvt);
+        for (const std::string& d : dnsDomains)
+            if (std::find(nodeDomainViews.begin(), nodeDomainViews.end(), d) == nodeDomainViews.end())
+                nodeDomainViews.emplace_back(d);
+        overlayViews.assign(overlayNames.begin(), overlayNames.end());
+    });
 }
 
 // Once, at the end of the load: the reasons of a baud rate list them.
@@ -200,6 +223,10 @@ void Config::dispatch(char* line) {
         {"warning", 7, [](Config& c, char* p) { c.loadSeverity(p, Severity::warning, "warning"); }},
         {"error", 5, [](Config& c, char* p) { c.loadSeverity(p, Severity::error, "error"); }},
         {"ignore", 6, [](Config& c, char* p) { c.loadIgnore(p); }},
+        {"phone_zone", 10, [](Config& c, char* p) { c.nets.loadPhoneZone(p, *c.chain); }},
+        {"phone_region", 12, [](Config& c, char* p) { c.nets.loadPhoneRegion(p, *c.chain); }},
+        {"node_dns", 8, [](Config& c, char* p) { c.loadNodeDns(p); }},
+        {"overlay_domain", 14, [](Config& c, char* p) { c.loadOverlayDomains(p); }},
     };
     char* p = skipBlanks(line);
     for (const Keyword& k : keywords) {
@@ -461,6 +488,47 @@ void Config::loadReachFlags(char* p) {
         report({.code = ERR_CFG_STATEMENT, .echo = "reach_flags", .readable = "reach_flags: the statement names no flag"});
 }
 
+// The domains of a "node_dns" or "overlay_domain" statement, one token each
+// up to a ";": a host name (with `oneLabel`, a single label as "dn42" as
+// well), at most `most` of them in all. False, reported, at the first
+// token that is none, or past the bound; the domains before it are kept.
+bool Config::readDomains(char* p, const char* keyword, bool oneLabel, std::vector<std::string>& into,
+                         std::size_t most) {
+    tokenizer tokens(" \t", ";\n", 1, 0, 1);
+    size_t read = 0;
+    for (char* t = tokens.first(skipBlanks(p), nullptr, 0); t != nullptr; t = tokens.next(nullptr, 0)) {
+        size_t n = static_cast<size_t>(tokens.last() - t);
+        if (n == 0) break;
+        internet::Verdict v = internet::hostName(std::string_view(t, n));
+        if (!v.ok() && !(oneLabel && v.fault == internet::Fault::noDot)) {
+            report({.code = ERR_CFG_STATEMENT, .echo = keyword, .readable = "%1 %v: not a domain name: %2",
+                    .value = {t, n}, .args = {keyword, internet::describe(v.fault)}});
+            return false;
+        }
+        if (into.size() == most) {
+            report({.code = ERR_CFG_STATEMENT, .echo = keyword, .readable = "%1 %v: more than %2 domains in all",
+                    .value = {t, n}, .args = {keyword, most}});
+            return false;
+        }
+        if (!built([&] { into.emplace_back(t, n); })) return false;
+        ++read;
+    }
+    if (read == 0) {
+        report({.code = ERR_CFG_STATEMENT, .echo = keyword, .readable = "%1: the statement names no domain",
+                .args = {keyword}});
+        return false;
+    }
+    return true;
+}
+
+// "node_dns DOMAIN...": the network's DNS names its nodes fN.nM.zZ.DOMAIN;
+// the first domain named is the one a caller tries.
+void Config::loadNodeDns(char* p) { readDomains(p, "node_dns", false, dnsDomains, maxNodeDnsDomains); }
+
+// "overlay_domain DOMAIN...": the overlay networks the network runs on, whose
+// names ("bbs.dn42") are its own and not out of reach.
+void Config::loadOverlayDomains(char* p) { readDomains(p, "overlay_domain", true, overlayNames, maxOverlayDomains); }
+
 // ---- Config: the severities and suppressions of the run -----------------------
 
 // A code of the segment checks, which a configuration may change.
@@ -559,8 +627,12 @@ const char* Config::unpublishedText(const char* phone) const {
     return nullptr;
 }
 
-void Config::describePhoneRules(uint16_t net, bool netKnown, std::string& into) const {
-    nets.describe(net, netKnown, into);
+void Config::describePhoneRules(const PhonePlace& place, bool today, std::string& into) const {
+    nets.describe(place, today, into);
+}
+
+boolean Config::testTodaysPhone(const ndlStr& entry, const PhonePlace& place) const {
+    return nets.testTodaysPhone(entry.Phone, place);
 }
 
 boolean Config::testBaud(int32_t speed) const {
@@ -580,8 +652,8 @@ boolean Config::testDefaultPhone(const ndlStr& entry) const {
     return nets.testDefaultPhone(entry, prof != Profile::compatible);
 }
 
-boolean Config::testLegalPvt(const ndlStr& entry) const {
-    return nets.testLegalPvt(entry, prof != Profile::compatible);
+boolean Config::testLegalPvt(const ndlStr& entry, bool hostNameCounts) const {
+    return nets.testLegalPvt(entry, prof != Profile::compatible, hostNameCounts);
 }
 
 const NetCfg* Config::getNetCfg(uint16_t number) const { return nets.get(number); }

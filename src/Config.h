@@ -6,9 +6,12 @@
 // config/netrules.h); and the rules the "profile" statement turns on, with
 // the baud rates ("baud_rates") and the spellings of "-Unpublished-"
 // ("unpublished") that refine them, the flags that make an entry reachable
-// ("reach_flags"), and the severities and suppressions of the run
-// ("warning", "error", "ignore"), which go to the run's ReportPolicy. Built
-// once by the constructor, read-only afterwards. The program never releases
+// ("reach_flags"), the phone rules of zones and regions ("phone_zone",
+// "phone_region", kept by NetRules), the network's DNS of node names
+// ("node_dns") and the overlay networks it runs on ("overlay_domain"); and
+// the severities and suppressions of the run ("warning", "error",
+// "ignore"), which go to the run's ReportPolicy. Built once by the
+// constructor, read-only afterwards. The program never releases
 // it; the destructor exists for owners that do (the tests).
 //
 // Loading never stops on a configuration problem: each one is reported through
@@ -22,6 +25,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "boolean.h"
@@ -155,7 +159,9 @@ public:
     /// by the "phone_default" rules, or without them under a profile only.
     boolean testDefaultPhone(const ndlStr& entry) const;
     /// True when the entry may be private in the current network.
-    boolean testLegalPvt(const ndlStr& entry) const;
+    /// Under today's rules, without `hostNameCounts` the host-name rule does
+    /// not make an entry private (its system name names another node).
+    boolean testLegalPvt(const ndlStr& entry, bool hostNameCounts = true) const;
     /// The rules of network `number`, or null.
     const NetCfg* getNetCfg(uint16_t number) const;
     /// The main file could not be read (reported as error 01 in the
@@ -179,10 +185,23 @@ public:
     /// The legal baud rates as the reasons list them: those of "baud_rates",
     /// or of the profile; "" when any rate is legal.
     const char* baudRatesText() const { return baudText.c_str(); }
-    /// What the phone rules of network `net` accept (of an entry whose net
-    /// is not known, with `netKnown` false: the "phone_default" rules), in
-    /// words, appended to `into`; nothing when no rule applies.
-    void describePhoneRules(uint16_t net, bool netKnown, std::string& into) const;
+    /// True when the entry's Phone is legal at `place` under today's
+    /// rules: by the rules of its net, else of its region ("phone_region"),
+    /// else of its zone ("phone_zone"), else "phone_default"; any phone
+    /// without rules.
+    boolean testTodaysPhone(const ndlStr& entry, const PhonePlace& place) const;
+    /// What the phone rules at `place` accept, in words, appended to `into`
+    /// (those of testPhone and testDefaultPhone, or with `today` those of
+    /// testTodaysPhone); nothing when no rule applies.
+    void describePhoneRules(const PhonePlace& place, bool today, std::string& into) const;
+    /// The domains under which a system name fN.nM.zZ.DOMAIN names a node:
+    /// binkp.net, fidonet.net, fidonet.org, the "pvt_domain" and the
+    /// "node_dns" domains.
+    std::span<const std::string_view> nodeNameDomains() const { return nodeDomainViews; }
+    /// The first "node_dns" domain, whose DNS names every node; null without one.
+    const char* nodeDns() const { return dnsDomains.empty() ? nullptr : dnsDomains.front().c_str(); }
+    /// The "overlay_domain" domains: names under them are the network's own.
+    std::span<const std::string_view> overlayDomains() const { return overlayViews; }
 
 private:
     void parse(const char* name);
@@ -195,6 +214,10 @@ private:
     void loadBaudRates(char* p);
     void loadUnpublished(char* p);
     void loadReachFlags(char* p);
+    void loadNodeDns(char* p);
+    void loadOverlayDomains(char* p);
+    bool readDomains(char* p, const char* keyword, bool oneLabel, std::vector<std::string>& into, std::size_t most);
+    void viewDomains();
     void loadSeverity(char* p, Severity severity, const char* keyword);
     void loadIgnore(char* p);
     bool readCode(const char* token, size_t n, const char* keyword, int& code);
@@ -233,6 +256,12 @@ private:
     bool baudGiven = false;
     std::vector<std::string> unpublished;  // the texts of "unpublished"
     std::vector<std::string> reachFlags;   // the names of "reach_flags"
+    std::vector<std::string> dnsDomains;    // the domains of "node_dns"
+    std::vector<std::string> overlayNames;  // the domains of "overlay_domain"
+    // Views of the domains above for the entry check, made once the load is
+    // done (the strings no longer move), with the built-in node domains.
+    std::vector<std::string_view> nodeDomainViews;
+    std::vector<std::string_view> overlayViews;
     std::string baudText;                  // the legal rates, for the reasons
 };
 

@@ -105,6 +105,12 @@ constexpr std::size_t maxUnpublishedTexts = 16;
 // standard's list, far more than any network uses, so a configuration cannot
 // make every entry's check a long search.
 constexpr std::size_t maxBaudRates = 100;
+// The domains all "node_dns" and all "overlay_domain" statements may name,
+// each kind together: a network has one DNS of its own and an overlay or
+// two, and each system name (node_dns) or address (overlay_domain) of an
+// entry is compared with every one of them.
+constexpr std::size_t maxNodeDnsDomains = 16;
+constexpr std::size_t maxOverlayDomains = 16;
 // Initial capacity and growth step of each rule table: enough for a typical
 // configuration at the start, grown linearly after that.
 constexpr std::size_t impliesInitial = 20, impliesStep = 10;  // implication rules
@@ -184,6 +190,22 @@ constexpr std::size_t readBlockSize = 64 * 1024;
 // Standard output is written through one buffer of this size: few writes for
 // the echo of a large list, and little memory.
 constexpr std::size_t outputBufferSize = 64 * 1024;
+
+// ---- Internet addresses -----------------------------------------------------
+
+// A label of a host name has at most 63 characters and the name at most 253,
+// written without the root's dot (RFC 1034 section 3.1, RFC 1123 section
+// 2.1: 255 octets on the wire, less the length octets at its two ends).
+constexpr std::size_t maxLabelLength = 63;
+constexpr std::size_t maxHostNameLength = 253;
+// The local part of an e-mail address has at most 64 characters and the
+// whole address at most 254 (RFC 5321 section 4.5.3.1: a path of 256
+// octets, less its angle brackets).
+constexpr std::size_t maxMailLocalLength = 64;
+constexpr std::size_t maxMailAddressLength = 254;
+// A port has at most five digits: 65535 is the largest (RFC 793, a 16-bit
+// field), and a longer run of digits is refused before its value is taken.
+constexpr std::size_t maxPortDigits = 5;
 
 // ---- The list tools (--verify, --apply, --diff) -----------------------------
 

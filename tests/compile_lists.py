@@ -41,7 +41,7 @@ import list_oracle as oracle  # noqa: E402
 
 REAL_LISTS = {"fidonet-1989.216": "fidonet", "fidonet-2009.002": "fidonet", "fidonet-2014.122": "fidonet",
               "z2daily-2025.067": "fidonet", "fsxnet.050": "fsxnet", "tqwnet.226": "tqwnet", "tqwnet.233": "tqwnet"}
-KEEP_ALL = "on_fault 102 103 104 105 106 107 108 109 110 112 keep\n"
+KEEP_ALL = "on_fault 102 103 104 105 106 107 108 109 110 112 113 keep\n"
 UNIT_LINE = re.compile(rb"(zone|region|host),([0-9]+),", re.I)
 WEEKDAYS = ["Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"]
 MONTHS = ["January", "February", "March", "April", "May", "June", "July", "August", "September", "October",
@@ -146,7 +146,7 @@ def check_split(c, nodelists):
         c.expect(name + " cut into %d segments: status" % len(pieces), p.returncode in (0, 1),
                  p.stderr.decode(errors="replace")[-300:])
         c.expect(name + " cut into %d segments: back byte for byte" % len(pieces), out == data)
-        c.expect(name + " cut: no segment replaced or left out", b"error 113" not in p.stdout)
+        c.expect(name + " cut: no segment replaced or left out", b"error 114" not in p.stdout)
 
 
 # ---- 3: the diffs ----------------------------------------------------------------------

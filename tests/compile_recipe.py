@@ -13,7 +13,7 @@ is there. Then:
    list (by the tests' own applier), and the list verifies; the list is last
    week's for the next run;
 2. each node gets exactly the reports with its address, the coordinator the
-   ones without (113 for net 241) and the zone the summary;
+   ones without (114 for net 241) and the zone the summary;
 3. the segment taken moves to good/ as next week's last good copy; the copy
    that stood in stays;
 4. a second week, with no segment in at all, is made of the good copies,
@@ -133,7 +133,7 @@ def main():
         if two is None or two[0] != "two@example.org" or "error 106" not in two[1]:
             problems.append("node 2's reports: %r" % (two,))
         whole = to.get("orvek: the region's segments")
-        if whole is None or whole[0] != "rc@example.org" or "error 113: net 2:241 is taken from its last good copy" \
+        if whole is None or whole[0] != "rc@example.org" or "error 114: net 2:241 is taken from its last good copy" \
                 not in whole[1] or "]\n" in whole[1]:
             problems.append("the coordinator's reports: %r" % (whole,))
         summary = to.get("Region 24 segment")

@@ -233,7 +233,7 @@ TEST_F(Controls, WhatAControlFileRefuses) {
          "c.ctl:8: error 03: prolog b: one file name, without blanks\n"},
         {"make net 2:5020\nsegment net 5020 N\non_fault 106\non_fault 111 keep\non_fault 104 ignore\n",
          "c.ctl:3: error 03: on_fault 106: codes, then comment, drop or keep\n"
-         "c.ctl:4: error 03: on_fault 111: not a code of the segment checks, 102 to 110 or 112\n"
+         "c.ctl:4: error 03: on_fault 111: not a code of the segment checks, 102 to 110, 112 or 113\n"
          "c.ctl:5: error 03: on_fault ignore: codes, then comment, drop or keep\n"},
     };
     for (const Row& r : rows) {

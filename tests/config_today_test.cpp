@@ -6,6 +6,8 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "Config.h"
 #include "Orvek.h"
@@ -289,6 +291,125 @@ TEST_F(TodayStatements, ReachFlags) {
     EXPECT_EQ(cfg->testReachFlag("OBN"), 0);
 }
 
+// "phone_zone ZONE LENGTH PREFIX..." and "phone_region ZONE:REGION ...":
+// the rest is a network statement's, with its trace line; a zone or region
+// that is no number from 1 to 32767 is error 03 with the keyword.
+TEST_F(TodayStatements, ZoneAndRegionPhoneStatements) {
+    struct Row { const char* text; const char* printed; } rows[] = {
+        {"phone_zone 1 11 1\n", "zone 1 -> 11 ^((1))\n"},
+        {"PHONE_ZONE 2 - 49 43 ; Germany, Austria\n", "zone 2 -> 0 ^((49)|(43))\n"},
+        {"phone_zone 32767 7\n", "zone 32767 -> 7 ^(())\n"},  // as a network statement without prefixes
+        {"phone_region 2:24 11 4930\n", "region 2:24 -> 11 ^((4930))\n"},
+        {"phone_zone\n", "***Error 03 -- phone_zone\n"},
+        {"phone_zone 0 11 1\n", "***Error 03 -- phone_zone\n"},
+        {"phone_zone 32768 11 1\n", "***Error 03 -- phone_zone\n"},
+        {"phone_zone 1x 11 1\n", "***Error 03 -- phone_zone\n"},
+        {"phone_zone 1\n", "***Error 03 -- phone length\n"},
+        {"phone_zone 1 x 1\n", "***Error 03 -- phone length\n"},
+        {"phone_region 2 11 1\n", "***Error 03 -- phone_region\n"},
+        {"phone_region 2: 11 1\n", "***Error 03 -- phone_region\n"},
+        {"phone_region :24 11 1\n", "***Error 03 -- phone_region\n"},
+        {"phone_region 2:24:1 11 1\n", "***Error 03 -- phone_region\n"},
+        {"phone_region 2:0 11 1\n", "***Error 03 -- phone_region\n"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.text);
+        EXPECT_EQ(load(r.text), r.printed);
+    }
+}
+
+// Which rules a published phone is held to under today's rules: the net's,
+// else its region's, else its zone's, else the defaults, each only where
+// that part of the address is known; the compatible rules never ask a zone
+// or region.
+TEST_F(TodayStatements, ThePhoneRulesOfAPlace) {
+    // Two statements of one zone: the second adds to the first one's rules
+    // (a lookup kept from the first once left it a table that was freed).
+    load("phone_default 7 [1-9]\n"
+         "phone_zone 2 11 49\n"
+         "phone_region 2:24 11 4930\n"
+         "network 2400 11 493055\n"
+         "phone_zone 2 12 49\n");
+    struct Row {
+        PhonePlace place;
+        const char* phone;
+        bool legal;
+        const char* words;
+    } rows[] = {
+        {{2, 24, 2400, true, true, true}, "49305512345", true, "11 digits beginning with 493055"},
+        {{2, 24, 2400, true, true, true}, "49301212345", false, "11 digits beginning with 493055"},
+        {{2, 24, 2401, true, true, true}, "49301212345", true, "11 digits beginning with 4930 (the rules of region 2:24)"},
+        {{2, 24, 2401, true, true, true}, "49401212345", false, "11 digits beginning with 4930 (the rules of region 2:24)"},
+        {{2, 25, 2501, true, true, true}, "49401212345", true, "11 or 12 digits beginning with 49 (the rules of zone 2)"},
+        {{2, 25, 2501, true, true, true}, "494012123456", true, "11 or 12 digits beginning with 49 (the rules of zone 2)"},
+        {{2, 24, 2401, true, false, true}, "49401212345", true, "11 or 12 digits beginning with 49 (the rules of zone 2)"},
+        {{2, 0, 2, true, false, true}, "1234567", false, "11 or 12 digits beginning with 49 (the rules of zone 2)"},
+        {{3, 0, 300, true, false, true}, "1234567", true, "7 digits beginning with [1-9]"},
+        {{2, 24, 2401, false, true, true}, "1234567", true, "7 digits beginning with [1-9]"},  // the zone not known
+        {{2, 24, 2400, true, true, false}, "49301212345", true, "11 digits beginning with 4930 (the rules of region 2:24)"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message() << r.place.zone << ":" << r.place.region << ":" << r.place.net << " " << r.phone);
+        EXPECT_EQ(cfg->testTodaysPhone(entry(1, "x", " ", r.phone), r.place), r.legal ? 1 : 0);
+        std::string words;
+        cfg->describePhoneRules(r.place, true, words);
+        EXPECT_EQ(words, r.words);
+    }
+    // The compatible rules: the net's own, else the defaults.
+    std::string words;
+    cfg->describePhoneRules(PhonePlace{2, 24, 2401, true, true, true}, false, words);
+    EXPECT_EQ(words, "7 digits beginning with [1-9]");
+    at(2, 2401);
+    EXPECT_EQ(cfg->testPhone(entry(1, "x", " ", "49301212345")), 0);
+}
+
+// "node_dns DOMAIN..." and "overlay_domain DOMAIN...": host names (an
+// overlay's may be a single label), at most 16 of each kind; the node
+// domains are the built-in ones, the pvt_domain and the node_dns ones,
+// each once.
+TEST_F(TodayStatements, NodeDnsAndOverlayDomains) {
+    struct Row {
+        const char* text;
+        const char* printed;
+        std::vector<std::string_view> nodeDomains;
+        std::vector<std::string_view> overlays;
+        const char* dns;
+    };
+    const std::vector<std::string_view> builtIn = {"binkp.net", "fidonet.net", "fidonet.org"};
+    const Row rows[] = {
+        {"", "", builtIn, {}, nullptr},
+        {"node_dns binkp.net\n", "", builtIn, {}, "binkp.net"},
+        {"node_dns fido.example.org ; our own\nnode_dns binkp.net\n", "",
+         {"binkp.net", "fidonet.net", "fidonet.org", "fido.example.org"}, {}, "fido.example.org"},
+        {"pvt_domain fsxnet.nz\nnode_dns fsxnet.nz\n", "", {"binkp.net", "fidonet.net", "fidonet.org", "fsxnet.nz"}, {},
+         "fsxnet.nz"},
+        {"node_dns\n", "***Error 03 -- node_dns\n", builtIn, {}, nullptr},
+        {"node_dns dn42\n", "***Error 03 -- node_dns\n", builtIn, {}, nullptr},
+        {"node_dns bad_name.net\n", "***Error 03 -- node_dns\n", builtIn, {}, nullptr},
+        {"node_dns a.net bad_name.net\n", "***Error 03 -- node_dns\n", {"binkp.net", "fidonet.net", "fidonet.org", "a.net"},
+         {}, "a.net"},  // the domains before the fault are kept
+        {"overlay_domain dn42 onion\n", "", builtIn, {"dn42", "onion"}, nullptr},
+        {"overlay_domain zt.erb.pw\n", "", builtIn, {"zt.erb.pw"}, nullptr},
+        {"overlay_domain\n", "***Error 03 -- overlay_domain\n", builtIn, {}, nullptr},
+        {"overlay_domain -dn42\n", "***Error 03 -- overlay_domain\n", builtIn, {}, nullptr},
+        {"overlay_domain .dn42\n", "***Error 03 -- overlay_domain\n", builtIn, {}, nullptr},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.text);
+        EXPECT_EQ(load(r.text), r.printed);
+        auto nodes = cfg->nodeNameDomains();
+        EXPECT_EQ(std::vector<std::string_view>(nodes.begin(), nodes.end()), r.nodeDomains);
+        auto overlays = cfg->overlayDomains();
+        EXPECT_EQ(std::vector<std::string_view>(overlays.begin(), overlays.end()), r.overlays);
+        EXPECT_STREQ(cfg->nodeDns(), r.dns);
+    }
+    std::string many = "overlay_domain";
+    for (int i = 0; i < 16; ++i) many += " o" + std::to_string(i);
+    EXPECT_EQ(load(many + "\n"), "");
+    EXPECT_EQ(load(many + " o16\n"), "***Error 03 -- overlay_domain\n");
+    EXPECT_EQ(cfg->overlayDomains().size(), 16u);
+}
+
 // What the phone rules of a net accept, as the reasons say it: rules of one
 // set of prefixes together, their lengths in runs.
 TEST_F(TodayStatements, PhoneRulesInWords) {
@@ -315,7 +436,7 @@ TEST_F(TodayStatements, PhoneRulesInWords) {
         SCOPED_TRACE(r.text);
         load(r.text);
         std::string words;
-        cfg->describePhoneRules(r.net, r.netKnown, words);
+        cfg->describePhoneRules(PhonePlace{.net = r.net, .netKnown = r.netKnown}, false, words);
         EXPECT_EQ(words, r.words);
     }
 }

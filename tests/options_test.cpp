@@ -264,11 +264,11 @@ const ErrorRow errorRows[] = {
     {{"--zone=two"}, "orvek: unknown zone 'two' (a number from 1 to 32767)"},
     {{"--zone=3", "--segment=net:2:240"}, "orvek: --segment 'net:2:240' is not in zone 3 of --zone"},
     {{"--segment=net:2:240", "--zone=3"}, "orvek: --zone 3 is not the zone of --segment"},
-    {{"--ignore=3"}, "orvek: --ignore: '3' is not a list of codes of the segment checks, 102 to 110 or 112"},
-    {{"--ignore=104,"}, "orvek: --ignore: '104,' is not a list of codes of the segment checks, 102 to 110 or 112"},
-    {{"--ignore=104;110"}, "orvek: --ignore: '104;110' is not a list of codes of the segment checks, 102 to 110 or 112"},
-    {{"--ignore="}, "orvek: --ignore: '' is not a list of codes of the segment checks, 102 to 110 or 112"},
-    {{"--ignore=111"}, "orvek: --ignore: '111' is not a list of codes of the segment checks, 102 to 110 or 112"},
+    {{"--ignore=3"}, "orvek: --ignore: '3' is not a list of codes of the segment checks, 102 to 110, 112 or 113"},
+    {{"--ignore=104,"}, "orvek: --ignore: '104,' is not a list of codes of the segment checks, 102 to 110, 112 or 113"},
+    {{"--ignore=104;110"}, "orvek: --ignore: '104;110' is not a list of codes of the segment checks, 102 to 110, 112 or 113"},
+    {{"--ignore="}, "orvek: --ignore: '' is not a list of codes of the segment checks, 102 to 110, 112 or 113"},
+    {{"--ignore=111"}, "orvek: --ignore: '111' is not a list of codes of the segment checks, 102 to 110, 112 or 113"},
     // The first fault ends the reading, before --help is seen.
     {{"-x", "--help"}, "orvek: unknown option '-x'"},
     // The list tools: a mode refuses what makes no sense with it.

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "orvek_limits.h"
 #include "report/policy.h"
@@ -315,7 +316,7 @@ TEST(Policy, Places) {
 // The configuration's own codes stay errors and are never dropped.
 TEST(Policy, OnlyTheCodesOfTheSegmentChecksChange) {
     ReportPolicy p;
-    for (int code : {int{ERR_CFG_OPEN}, int{ERR_CFG_STATEMENT}, int{ERR_CFG_MEMORY}, 101, int{ERR_DIFF}, 113}) {
+    for (int code : {int{ERR_CFG_OPEN}, int{ERR_CFG_STATEMENT}, int{ERR_CFG_MEMORY}, 101, int{ERR_DIFF}, 114}) {
         SCOPED_TRACE(code);
         EXPECT_FALSE(ReportPolicy::changeable(code));
         p.setSeverity(code, Severity::warning);
@@ -326,12 +327,49 @@ TEST(Policy, OnlyTheCodesOfTheSegmentChecksChange) {
     for (int code = ERR_FIELD_SYNTAX; code <= ERR_UNREACHABLE; ++code) EXPECT_TRUE(ReportPolicy::changeable(code));
     EXPECT_FALSE(ReportPolicy::changeable(ERR_DIFF));  // a diff that does not apply is never silent
     EXPECT_TRUE(ReportPolicy::changeable(ERR_INPUT_CUT));
+    EXPECT_TRUE(ReportPolicy::changeable(ERR_OUT_OF_REACH));
     EXPECT_FALSE(p.dropsByPlace());
     p.ignoreAt(ERR_IMPLIES, IgnoredPlace{2, 240, 1, false});
     EXPECT_TRUE(p.dropsByPlace());
     EXPECT_TRUE(p.ignoredAt(ERR_IMPLIES, {2, 240, 1, true, true, true}));
     EXPECT_FALSE(p.ignoredAt(ERR_IMPLIES, {2, 240, 1, true, true, false}));  // the node is not known
     EXPECT_FALSE(p.ignoredAt(ERR_FLAG_ILLEGAL, {2, 240, 1, true, true, true}));
+}
+
+// A report may be a warning by default (the IBN without an address among
+// the errors of 110), and 113 is one; a statement of the code decides for
+// every report of it, whichever came last; the configuration's codes never
+// warn.
+TEST(Policy, DefaultSeveritiesAndTheStatementsThatDecide) {
+    constexpr Severity E = Severity::error, W = Severity::warning;
+    struct Row {
+        std::vector<std::pair<int, Severity>> statements;
+        int code;
+        bool warningByDefault;
+        Severity expected;
+    } rows[] = {
+        {{}, ERR_UNREACHABLE, false, E},
+        {{}, ERR_UNREACHABLE, true, W},
+        {{}, ERR_OUT_OF_REACH, false, W},
+        {{}, ERR_IMPLIES, false, E},
+        {{}, ERR_CFG_STATEMENT, true, E},  // never a warning
+        {{{ERR_UNREACHABLE, E}}, ERR_UNREACHABLE, true, E},
+        {{{ERR_UNREACHABLE, W}}, ERR_UNREACHABLE, false, W},
+        {{{ERR_OUT_OF_REACH, E}}, ERR_OUT_OF_REACH, false, E},
+        {{{ERR_OUT_OF_REACH, E}, {ERR_OUT_OF_REACH, W}}, ERR_OUT_OF_REACH, false, W},
+        {{{ERR_UNREACHABLE, W}, {ERR_UNREACHABLE, E}}, ERR_UNREACHABLE, true, E},
+        {{{ERR_IMPLIES, W}}, ERR_UNREACHABLE, true, W},  // another code's statement changes nothing
+        {{{ERR_IMPLIES, W}}, ERR_OUT_OF_REACH, false, W},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message() << r.code << (r.warningByDefault ? " by default a warning" : ""));
+        ReportPolicy p;
+        for (const auto& [code, severity] : r.statements) p.setSeverity(code, severity);
+        EXPECT_EQ(p.severity(r.code, r.warningByDefault), r.expected);
+        if (r.statements.empty()) {
+            EXPECT_EQ(ReportPolicy::defaultSeverity(r.code, r.warningByDefault), r.expected);
+        }
+    }
 }
 
 }  // namespace

@@ -59,7 +59,7 @@ const char helpText[] =
     "                       its level (one call for each FILE of its own)\n"
     "      --zone=N         the zone of a segment that begins below zone level\n"
     "      --ignore=CODE[,CODE]...\n"
-    "                       drop every report of these codes (102 to 110, 112)\n"
+    "                       drop every report of these codes (102-110, 112, 113)\n"
     "      --check-config   load the configuration only and report its problems,\n"
     "                       unknown statements and rules that can never match\n"
     "\n"

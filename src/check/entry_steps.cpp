@@ -98,7 +98,8 @@ void reportIllegalPhone(const Config* config, const char* field, const NetName& 
         return;
     }
     std::string rules;
-    if (config != nullptr) config->describePhoneRules(net.net, net.netKnown, rules);
+    PhonePlace place{net.zone, net.region, net.net, net.zoneKnown, net.regionKnown, net.netKnown};
+    if (config != nullptr) config->describePhoneRules(place, net.today, rules);
     if (rules.empty()) rules = "no phone is legal there without a network statement";
     if (!net.netKnown) {
         report({.code = ERR_PHONE_ILLEGAL, .echo = "Illegal phone",

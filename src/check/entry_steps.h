@@ -41,11 +41,16 @@ void storePhone(ndlStr& e, const char* field);
 /// list of legal rates, where the configuration has one.
 void checkSpeed(const Config* config, ndlStr& e, const char* field);
 
-/// The net whose rules an entry is held to, as its reasons name it.
+/// The net whose rules an entry is held to, as its reasons name it, and
+/// where it stands for the phone rules of today's rules (`today`), which
+/// know its region and zone too.
 struct NetName {
     uint16_t zone = 0, net = 0;
     bool zoneKnown = false;
     bool netKnown = true;
+    uint16_t region = 0;
+    bool regionKnown = false;
+    bool today = false;
 };
 
 /// 106 for the published phone `field` that the rules of `net` refuse; the

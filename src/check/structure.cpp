@@ -2,6 +2,8 @@
 // The structure checks of a segment; see structure.h for what they know.
 #include "check/structure.h"
 
+#include <cctype>
+
 #include "built.h"
 #include "orvek_limits.h"
 #include "report/report.h"
@@ -58,6 +60,7 @@ void ListStructure::reset(const SegmentDeclaration& d) {
     std::unordered_map<uint64_t, unsigned long>().swap(nets);
     std::unordered_map<uint64_t, unsigned long>().swap(nodes);
     std::unordered_map<uint16_t, unsigned long>().swap(zones);
+    std::unordered_map<uint64_t, Holder>().swap(holders);
     started = false;
     first = EntryFacts{};
     zoneLineSeen = false;
@@ -80,6 +83,10 @@ void ListStructure::reset(const SegmentDeclaration& d) {
         net = d.number;
         netKnown = true;
         under = d.level == L::region ? Under::region : Under::net;
+        if (d.level == L::region) {
+            region = d.number;
+            regionKnown = true;
+        }
     }
 }
 
@@ -106,6 +113,12 @@ void ListStructure::declare(const SegmentDeclaration& d) {
         zoneId = freshId();
         zone = d.zone;
         zoneKnown = true;
+        regionId = freshId();
+        regionKnown = false;
+    }
+    if (d.level == L::region) {  // its Region line opens the region's unit
+        region = d.number;
+        regionKnown = true;
     }
     if (sameNet) return;
     netId = freshId();
@@ -122,6 +135,8 @@ void ListStructure::forgetContext() {
     zoneKnown = false;
     netId = freshId();
     netKnown = false;
+    regionId = freshId();
+    regionKnown = false;
 }
 
 template <class Key>
@@ -238,6 +253,7 @@ void ListStructure::check(const EntryFacts& e) {
             forgetContext();
             break;
         }
+        if (e.coordinators != 0) checkCoordinators(e);
     });
 }
 
@@ -253,6 +269,8 @@ void ListStructure::checkFirstZone() {
 void ListStructure::checkZoneLine(const EntryFacts& e) {
     checkFirstZone();
     netId = freshId();
+    regionId = freshId();  // the zone's own entries: a region of their own
+    regionKnown = false;
     if (!e.numberValid) {  // the zone is not known, nor where the next entries stand
         zoneId = freshId();
         zoneKnown = netKnown = false;
@@ -274,6 +292,11 @@ void ListStructure::checkZoneLine(const EntryFacts& e) {
 // A Region or Host line: a number of the zone's space of nets.
 void ListStructure::checkNetLine(const EntryFacts& e, const char* word) {
     netId = freshId();
+    if (e.kind == Kind::region) {
+        regionId = freshId();
+        regionKnown = e.numberValid;
+        region = e.number;
+    }
     if (!e.numberValid) {
         netKnown = false;
         under = Under::unknown;
@@ -302,4 +325,49 @@ void ListStructure::checkMember(const EntryFacts& e) {
     unsigned long firstLine = 0;
     if (e.numberValid && !isNew(nodes, netId << listNumberBits | e.number, firstLine))
         if (!misplacedLine) duplicate("node " + address(true, e.number), address(true, e.number), firstLine);
+}
+
+namespace {
+
+constexpr const char* coordinatorFlags[] = {"ZEC", "REC", "NEC", "NC"};
+
+bool sameSysop(const std::string& a, const char* b) {
+    std::size_t i = 0;
+    for (; i < a.size() && b[i] != '\0'; ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+    return i == a.size() && b[i] == '\0';
+}
+
+}  // namespace
+
+// "zone 2", "region 2:24", "net 2:240": the unit a coordinator flag is
+// unique in, a part not known "?".
+std::string ListStructure::unitName(int flag) const {
+    std::string z = zoneKnown ? std::to_string(zone) : "?";
+    if (flag == 0) return "zone " + z;
+    if (flag == 1) return "region " + z + ':' + (regionKnown ? std::to_string(region) : "?");
+    return "net " + address(false, 0);
+}
+
+// Each coordinator flag of the entry against the first holder in its unit.
+// An entry whose sysop name was refused cannot be told from the first
+// holder's, and is not reported.
+void ListStructure::checkCoordinators(const EntryFacts& e) {
+    const uint64_t unit[] = {zoneId, regionId, netId, netId};
+    uint16_t node = e.kind == Kind::zone || e.kind == Kind::region || e.kind == Kind::host ? 0 : e.number;
+    for (int flag = 0; flag < 4; ++flag) {
+        if ((e.coordinators & (1u << flag)) == 0 || e.sysop == nullptr) continue;
+        std::string here = address(true, node);
+        if (!e.numberValid) here = address(false, 0) + "/?";
+        auto [at, added] = holders.try_emplace(unit[flag] << 2 | static_cast<uint64_t>(flag),
+                                               Holder{placeNow(), here, e.sysop});
+        if (added || sameSysop(at->second.sysop, e.sysop)) continue;
+        const char* name = coordinatorFlags[flag];
+        std::string where = unitName(flag);
+        std::string echo = std::string(name) + " twice in " + where + ": " + at->second.address + " and " + here;
+        std::string line = places != nullptr ? places->named(at->second.line) : "line " + std::to_string(at->second.line);
+        std::string earlier = at->second.address + " (" + line + ")";
+        report({.code = ERR_DUPLICATE, .echo = echo.c_str(), .readable = "%v twice in %1: on %2 and on %3",
+                .value = name, .args = {where.c_str(), earlier.c_str(), here.c_str()}});
+    }
 }

@@ -25,10 +25,20 @@
 //    entries that follow are checked in a net of their own, and no placement
 //    is reported until the next valid Zone, Region or Host line.
 //
+//  - The coordinator flags: at most one ZEC in a zone, one REC in a region,
+//    one NEC and one NC in a net (FTS-5001 section 6), 107 on the second
+//    holder, naming both. A coordinator may list several entries of his
+//    own (a Region or Host line and his node), so a holder with the same
+//    sysop name as the first, in any letter case, is no second holder.
+//    The region of the entries directly under a Zone line is the zone's
+//    own, and so, in a segment without Region line, is the one unknown
+//    region the segment stands in.
+//
 // Memory grows with the entries of the segment only: the numbers used, one
-// key and the line of its first use each. A compile checks its segments as
-// one list, declaring each in turn (declare), so that a number used in two
-// of them is one duplicate, its first use named with its file.
+// key and the line of its first use each, and the first holder of each
+// coordinator flag. A compile checks its segments as one list, declaring
+// each in turn (declare), so that a number used in two of them is one
+// duplicate, its first use named with its file.
 #ifndef ORVEK_STRUCTURE_H
 #define ORVEK_STRUCTURE_H
 
@@ -66,6 +76,10 @@ struct EntryFacts {
     Kind kind = Kind::unknown;
     bool numberValid = false;  // the number passed its check
     uint16_t number = 0;
+    /// The coordinator flags the entry carries, as plain or as user flags.
+    enum Coordinator : uint8_t { zec = 1, rec = 2, nec = 4, nc = 8 };
+    uint8_t coordinators = 0;
+    const char* sysop = nullptr;  // the sysop name, where it passed its check; valid during check()
 };
 
 class ListStructure {
@@ -92,6 +106,8 @@ private:
     void checkZoneLine(const EntryFacts& e);
     void checkNetLine(const EntryFacts& e, const char* word);
     void checkMember(const EntryFacts& e);
+    void checkCoordinators(const EntryFacts& e);
+    std::string unitName(int flag) const;
     void checkFirstZone();
     bool checkDeclared(const EntryFacts& e);
     bool aboveDeclared(const EntryFacts& e) const;
@@ -119,6 +135,9 @@ private:
     uint64_t netId = 0;
     bool netKnown = false;
     uint16_t net = 0;
+    uint64_t regionId = 0;
+    bool regionKnown = false;
+    uint16_t region = 0;
     uint64_t nextId = firstFreshId;
 
     // The numbers used, each with the line of its first use (the place of
@@ -126,6 +145,15 @@ private:
     std::unordered_map<uint16_t, unsigned long> zones;  // zone numbers
     std::unordered_map<uint64_t, unsigned long> nets;   // zone id and net or region number
     std::unordered_map<uint64_t, unsigned long> nodes;  // net id and node number
+
+    // The first holder of a coordinator flag in its unit (the unit's id and
+    // the flag's bit number as the key): where, and whose.
+    struct Holder {
+        unsigned long line;
+        std::string address;
+        std::string sysop;
+    };
+    std::unordered_map<uint64_t, Holder> holders;
 
     // Ids above every zone number, so that a zone seen a second time or not
     // at all never shares the nets of a zone seen the first time.

@@ -7,6 +7,7 @@
 #include "orvek_limits.h"
 
 #include "Config.h"
+#include "check/phones.h"
 #include "check/today.h"
 
 using fieldtext::LineFields;
@@ -18,11 +19,12 @@ bool is(const char* text, const char* word) { return std::strcmp(text, word) == 
 
 // A system name or location: printable ASCII without blank or comma; a
 // sysop name, the same and at most 36 characters. The reason names the
-// first character that is wrong, or the length.
-void checkName(char* to, std::size_t size, const char* field, std::size_t n, bool sysop, const char* what) {
+// first character that is wrong, or the length. False for a field that was
+// reported (and not stored).
+bool checkName(char* to, std::size_t size, const char* field, std::size_t n, bool sysop, const char* what) {
     if (sysop ? today::sysopName(field) : today::printable(field)) {
         storeField(to, size, field, n);
-        return;
+        return true;
     }
     const char* bad = today::firstUnprintable(field);
     if (n == 0) {
@@ -37,6 +39,7 @@ void checkName(char* to, std::size_t size, const char* field, std::size_t n, boo
         report({.code = ERR_FIELD_SYNTAX, .echo = what, .readable = "%1 %v: %2 is not printable ASCII",
                 .value = {field, n}, .args = {what, ReasonArg::byte(static_cast<unsigned char>(*bad))}});
     }
+    return false;
 }
 
 // What the number of a line numbers, for its reason.
@@ -81,6 +84,31 @@ void reportPhoneSyntax(const char* field) {
     }
 }
 
+// A placeholder of older lists for "no phone": whatever the rules of the net
+// say of its digits, no one answers it. 102 where its form is none of the
+// standard's, as "000-0-0-0-0", 106 otherwise.
+void reportPlaceholder(const char* field, bool formBad) {
+    if (formBad)
+        report({.code = ERR_FIELD_SYNTAX, .echo = "phone number",
+                .readable = "phone %v: a placeholder, no phone: write -Unpublished-", .value = field});
+    else
+        report({.code = ERR_PHONE_ILLEGAL, .echo = "Illegal phone",
+                .readable = "phone %v: a placeholder, no phone: write -Unpublished-", .value = field});
+}
+
+// The coordinator flags whose holders the structure check counts.
+uint8_t coordinatorBit(const char* plain) {
+    if (plain[0] == '\0' || plain[1] == '\0') return 0;
+    if (is(plain, "NC")) return EntryFacts::nc;
+    if (plain[1] != 'E' || plain[2] != 'C' || plain[3] != '\0') return 0;
+    switch (plain[0]) {
+    case 'Z': return EntryFacts::zec;
+    case 'R': return EntryFacts::rec;
+    case 'N': return EntryFacts::nec;
+    default: return 0;
+    }
+}
+
 // A flag of a character other than printable ASCII, a blank among them.
 void reportFlagSyntax(const char* flag) {
     const char* bad = today::firstUnprintable(flag);
@@ -99,8 +127,9 @@ void reportFlagSyntax(const char* flag) {
 // Nothing is known of where a line stands whose keyword or administrative
 // number was refused: the zone as well after a Zone line or an unknown
 // keyword (which may have been one), the net after any.
-void TodaysEntryCheck::forgetPlace(bool zoneToo) {
+void TodaysEntryCheck::forgetPlace(bool zoneToo, bool regionToo) {
     if (zoneToo) place.zoneKnown = false;
+    if (zoneToo || regionToo) place.regionKnown = false;
     place.netKnown = false;
 }
 
@@ -113,7 +142,7 @@ void TodaysEntryCheck::checkPrefix(ndlStr& e, const char* field) {
                 .readable = "prefix %v: must be empty or one of Zone Region Host Hub Hold Down Pvt, in any letter case",
                 .value = field});
         e.Prefix[0] = '\0';
-        forgetPlace(true);
+        forgetPlace(true, true);
         return;  // the line's kind stays unknown
     }
     storeField(e.Prefix, sizeof e.Prefix, keyword);
@@ -132,7 +161,7 @@ void TodaysEntryCheck::checkNumber(ndlStr& e, const char* field) {
         Kind k = line.place.kind;
         report({.code = ERR_FIELD_SYNTAX, .echo = "node number", .readable = "%1 number %v: must be 1 to %2",
                 .value = field, .args = {numberWord(k), maxListNumber}});
-        if (k == Kind::zone || k == Kind::region || k == Kind::host) forgetPlace(k == Kind::zone);
+        if (k == Kind::zone || k == Kind::region || k == Kind::host) forgetPlace(k == Kind::zone, k == Kind::region);
         return;
     }
     line.place.numberValid = true;
@@ -142,22 +171,34 @@ void TodaysEntryCheck::checkNumber(ndlStr& e, const char* field) {
         ndlStr::currNet = number;
         ndlStr::currZone = number;
         place.zoneKnown = place.netKnown = true;
+        place.regionKnown = false;  // the zone's own entries stand in no region
     } else if (line.prefix == Kind::region || line.prefix == Kind::host) {
         ndlStr::currNet = number;
         place.netKnown = true;
+        if (line.prefix == Kind::region) {
+            place.regionKnown = true;
+            place.region = number;
+        }
     } else {
         e.Number = number;
     }
 }
 
-boolean TodaysEntryCheck::legalPhone(const ndlStr& e) const {
-    if (config == nullptr) return 0;
-    return place.netKnown ? config->testPhone(e) : config->testDefaultPhone(e);
+PhonePlace TodaysEntryCheck::phonePlace() const {
+    return PhonePlace{ndlStr::currZone, place.region, ndlStr::currNet,
+                      place.zoneKnown,  place.regionKnown, place.netKnown};
 }
 
+boolean TodaysEntryCheck::legalPhone(const ndlStr& e) const {
+    if (config == nullptr) return 0;
+    return config->testTodaysPhone(e, phonePlace());
+}
+
+// A system name that names another node is not the entry's host name, so
+// the host-name rule does not make it private.
 boolean TodaysEntryCheck::legalPvt(const ndlStr& e) const {
     if (config == nullptr) return 0;
-    return place.netKnown ? config->testLegalPvt(e) : 1;
+    return place.netKnown ? config->testLegalPvt(e, !internet.namesOtherNode()) : 1;
 }
 
 // Step of the phone: "-Unpublished-" (or the list's own spelling of it) on
@@ -170,12 +211,16 @@ void TodaysEntryCheck::checkPhone(ndlStr& e, const char* field) {
         return;
     }
     today::Phone form = today::phoneForm(field);
+    bool placeholder = form != today::Phone::internet && phones::placeholder(field);
     if (form == today::Phone::bad) {
-        reportPhoneSyntax(field);
+        if (placeholder) reportPlaceholder(field, true);
+        else reportPhoneSyntax(field);
         return;
     }
     steps::storePhone(e, field);
-    if (form == today::Phone::dialled && !legalPhone(e)) steps::reportIllegalPhone(config, field, netName());
+    if (form != today::Phone::dialled) return;
+    if (placeholder) reportPlaceholder(field, false);
+    else if (!legalPhone(e)) steps::reportIllegalPhone(config, field, netName());
 }
 
 // One flag, read behind a "U" in `tmp`. A flag has two names: its user-flag
@@ -234,14 +279,27 @@ void TodaysEntryCheck::checkFlags(steps::FlagList& list, LineFields& fields, cha
             continue;
         }
         if (today::reachable(flag) || (config != nullptr && config->testReachFlag(flag))) line.reachable = true;
+        // An Internet flag whose value is wrong is reported once, with what
+        // is wrong, whether or not the legal flags take it.
+        if (internet.flagReported(!userFlags && flag[0] == 'U' ? flag + 1 : flag)) continue;
         const char* name = nullptr;
         if (!legalFlag(tmp, userFlags, name)) {
             steps::reportIllegalFlag(config, name);
             continue;
         }
+        internet.flagLegal();
+        noteCoordinator(name);
         list.accept(name, std::strlen(name));
     }
     list.close();
+}
+
+// ZEC, REC, NEC and NC, as plain or as user flags: at most one coordinator
+// of a unit carries each (the structure check counts them).
+void TodaysEntryCheck::noteCoordinator(const char* name) {
+    if (name[0] != 'Z' && name[0] != 'R' && name[0] != 'N' && name[0] != 'U') return;
+    uint8_t bit = coordinatorBit(name[0] == 'U' ? name + 1 : name);
+    line.place.coordinators = static_cast<uint8_t>(line.place.coordinators | bit);
 }
 
 boolean TodaysEntryCheck::parse(ndlStr& e, char* input) {
@@ -250,6 +308,7 @@ boolean TodaysEntryCheck::parse(ndlStr& e, char* input) {
     LineFields fields(input);
 
     line = LineFacts{};
+    internet.begin();
     e.Number = noNodeNumber;
     const char* field = fields.next(spare);
     if (input[0] == ';') return 1;
@@ -261,11 +320,11 @@ boolean TodaysEntryCheck::parse(ndlStr& e, char* input) {
     checkNumber(e, fields.next(spare));
 
     field = fields.next(spare, n);
-    checkName(e.System, sizeof e.System, field, n, false, "system name");
+    if (checkName(e.System, sizeof e.System, field, n, false, "system name")) internet.systemName(e.System, address(e));
     field = fields.next(spare, n);
     checkName(e.Location, sizeof e.Location, field, n, false, "location");
     field = fields.next(spare, n);
-    checkName(e.Sysop, sizeof e.Sysop, field, n, true, "sysop name");
+    if (checkName(e.Sysop, sizeof e.Sysop, field, n, true, "sysop name")) line.place.sysop = e.Sysop;
 
     checkPhone(e, fields.next(spare));
     steps::checkSpeed(config, e, fields.next(spare));
@@ -283,13 +342,28 @@ boolean TodaysEntryCheck::parse(ndlStr& e, char* input) {
 
 void TodaysEntryCheck::skipUnknownLine(ndlStr& e) {
     line = LineFacts{};
+    internet.begin();
     line.entry = true;  // of unknown kind: it may have been any line
     e.Number = noNodeNumber;
-    forgetPlace(true);
+    forgetPlace(true, true);
+}
+
+// An entry is called unless it is Pvt (reached through its hub or host),
+// Hold (its mail is held until it calls) or Down, or of a kind not known.
+void TodaysEntryCheck::checkWhole(const ndlStr& e, bool askAddress) {
+    using Kind = EntryFacts::Kind;
+    bool called = line.place.kind != Kind::pvt && line.place.kind != Kind::unknown && !line.down && !line.hold;
+    internet.endEntry(called && askAddress, address(e));
 }
 
 steps::NetName TodaysEntryCheck::netName() const {
-    return steps::NetName{ndlStr::currZone, ndlStr::currNet, place.zoneKnown, place.netKnown};
+    return steps::NetName{.zone = ndlStr::currZone,
+                          .net = ndlStr::currNet,
+                          .zoneKnown = place.zoneKnown,
+                          .netKnown = place.netKnown,
+                          .region = place.region,
+                          .regionKnown = place.regionKnown,
+                          .today = true};
 }
 
 EntryAddress TodaysEntryCheck::address(const ndlStr& e) const {

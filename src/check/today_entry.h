@@ -15,7 +15,12 @@
 //    unknown again; an entry whose net is not known is held to the rules of
 //    no particular net (the default phone rules, no limit on Pvt);
 //  - numbers 1 to 32767, printable ASCII names, the standard's phone forms,
-//    "-Unpublished-" on any entry, old-style user flags.
+//    "-Unpublished-" on any entry, old-style user flags;
+//  - the region is known as well, after a valid Region line (and in a
+//    declared region's segment), for the phone rules of a region;
+//  - the Internet part of the entry (internet_entry.h), and the placeholder
+//    phones of older lists ("000-0-0-0-0", "00-00-000000"), which are no
+//    phone whatever the rules of the net.
 #ifndef ORVEK_TODAY_ENTRY_H
 #define ORVEK_TODAY_ENTRY_H
 
@@ -25,7 +30,9 @@
 #include "check/declaration.h"
 #include "check/entry_steps.h"
 #include "check/fieldtext.h"
+#include "check/internet_entry.h"
 #include "check/structure.h"
+#include "config/netrules.h"
 #include "entry.h"
 #include "report/report.h"
 
@@ -47,12 +54,14 @@ struct LineFacts {
 class TodaysEntryCheck {
 public:
     /// Checks against `config` (null: as an empty configuration would).
-    explicit TodaysEntryCheck(const Config* rules) : config(rules) {}
+    explicit TodaysEntryCheck(const Config* rules) : config(rules), internet(rules) {}
 
     /// A segment begins: the parts of the address `declared` gives are
-    /// known (a zone's own net with its zone), no other.
+    /// known (a zone's own net with its zone, a region's number), no other.
     void startSegment(const SegmentDeclaration& declared) {
-        place = Place{declared.zoneGiven, declared.netGiven() || declared.level == SegmentDeclaration::Level::zone};
+        bool region = declared.level == SegmentDeclaration::Level::region;
+        place = Place{declared.zoneGiven, declared.netGiven() || declared.level == SegmentDeclaration::Level::zone,
+                      region, region ? declared.number : uint16_t{0}};
     }
     /// Checks one entry or comment line and fills the record; false after
     /// error 104 or 105.
@@ -60,6 +69,11 @@ public:
     /// A line too long to be read whole, which is not checked: it may have
     /// been any line, so nothing is known of where the lines after it stand.
     void skipUnknownLine(ndlStr& e);
+
+    /// The checks of the entry just checked that judge it as a whole, after
+    /// those of its place in the list: its Internet addresses (113, and 110
+    /// where `askAddress`).
+    void checkWhole(const ndlStr& e, bool askAddress);
 
     const LineFacts& facts() const { return line; }
     /// The address of the entry just checked, as far as the list has given it.
@@ -69,9 +83,11 @@ private:
     struct Place {
         bool zoneKnown = false;
         bool netKnown = false;
+        bool regionKnown = false;
+        uint16_t region = 0;
     };
 
-    void forgetPlace(bool zoneToo);
+    void forgetPlace(bool zoneToo, bool regionToo);
     void checkPrefix(ndlStr& e, const char* field);
     void checkNumber(ndlStr& e, const char* field);
     void checkPhone(ndlStr& e, const char* field);
@@ -80,10 +96,13 @@ private:
     steps::NetName netName() const;
     bool legalFlag(const char* tmp, bool userFlags, const char*& name) const;
     void checkFlags(steps::FlagList& list, fieldtext::LineFields& fields, char* spare);
+    void noteCoordinator(const char* name);
+    PhonePlace phonePlace() const;
 
     const Config* config;
     Place place;
     LineFacts line;
+    InternetEntryCheck internet;
 };
 
 #endif

@@ -52,7 +52,7 @@ void TodaysLines::checkEntry(ndlStr& record, char* text, std::size_t n) {
     }
     if (n == lineBufferSize - 1 && text[n - 1] != '\n') reportLongLine(record);
     else entries.parse(record, text);
-    checkBeyondFields();
+    checkBeyondFields(record);
 }
 
 // A line longer than one read: its pieces would be checked as entries of
@@ -67,17 +67,21 @@ void TodaysLines::reportLongLine(ndlStr& record) {
 }
 
 // The checks of an entry beyond its fields: its place in the list, then
-// whether anyone can reach it. A Pvt entry is reached through its hub or
-// host, a Down entry is not to be reached, mail for a Hold entry is held
-// until it calls, and of a line whose keyword was refused it is not known
-// which it is.
-void TodaysLines::checkBeyondFields() {
+// whether anyone can reach it and find its address. A Pvt entry is reached
+// through its hub or host, a Down entry is not to be reached, mail for a
+// Hold entry is held until it calls, and of a line whose keyword was
+// refused it is not known which it is.
+void TodaysLines::checkBeyondFields(const ndlStr& record) {
     const LineFacts& facts = entries.facts();
     if (!facts.entry) return;
     structure.check(facts.place);
     EntryFacts::Kind k = facts.place.kind;
-    if (!facts.unpublished || facts.reachable || facts.down || facts.hold) return;
-    if (k == EntryFacts::Kind::pvt || k == EntryFacts::Kind::unknown) return;
+    bool unreachable = facts.unpublished && !facts.reachable && !facts.down && !facts.hold &&
+                       k != EntryFacts::Kind::pvt && k != EntryFacts::Kind::unknown;
+    // An entry that nobody can reach is not also told that its protocol
+    // flags have no address (an IP flag alone names no protocol).
+    entries.checkWhole(record, !unreachable);
+    if (!unreachable) return;
     report({.code = ERR_UNREACHABLE, .echo = "-Unpublished- and no Internet flag",
             .readable = "phone %v and no Internet protocol or mail flag: nobody can reach the entry",
             .value = facts.phone});

@@ -3,9 +3,10 @@
 // piece of the input is taken (a byte-order mark at the start of the
 // segment, empty lines, lines too long to be read whole, comments with
 // control characters), the entry check of today_entry.h, and the checks of
-// the segment as a whole: its structure (107, 108), whether each entry can
-// be reached (110), the check value of its header (109) and a Ctrl-Z that
-// ends it before its file does (111).
+// the segment as a whole: its structure (107, 108, the coordinator flags
+// among them), whether each entry can be reached and found (110, 113), the
+// check value of its header (109) and a Ctrl-Z that ends it before its file
+// does (112).
 #ifndef ORVEK_TODAY_SEGMENT_H
 #define ORVEK_TODAY_SEGMENT_H
 
@@ -42,7 +43,7 @@ public:
 private:
     void reportLongLine(ndlStr& record);
     void reportCtrlZ(const InputEnd& end);
-    void checkBeyondFields();
+    void checkBeyondFields(const ndlStr& record);
 
     bool joined = false;  // the segments are one list
     bool begun = false;   // a segment of it has begun

@@ -243,7 +243,9 @@ void ControlFile::loadOnFault(const std::vector<std::string>& words) {
         for (char c : words[i]) digits = digits && c >= '0' && c <= '9';
         if (digits) code = static_cast<unsigned>(std::stoul(words[i]));
         if (!digits || !segmentCode(static_cast<int>(code))) {
-            fault("on_fault", "on_fault %v: not a code of the segment checks, 102 to 110 or 112", words[i]);
+            ++faults;
+            report({.code = ERR_CFG_STATEMENT, .echo = "on_fault", .readable = "on_fault %v: not a code of the segment checks, %1",
+                    .value = words[i].c_str(), .args = {segmentCodesText}});
             return;
         }
         codes.push_back(static_cast<int>(code));

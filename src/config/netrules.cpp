@@ -312,6 +312,89 @@ void NetRules::loadPhoneDefault(char* p, IncludeChain& files) {
         phoneDefaults->phoneRulesGiven = true;
 }
 
+namespace {
+
+// A zone or region number of today's statements: digits, 1 to 32767.
+bool listNumber(const char* digits, std::size_t n, uint16_t& value) {
+    if (n == 0 || n > 5) return false;
+    uint32_t v = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (digits[i] < '0' || digits[i] > '9') return false;
+        v = v * 10 + static_cast<uint32_t>(digits[i] - '0');
+    }
+    if (v == 0 || v > maxListNumber) return false;
+    value = static_cast<uint16_t>(v);
+    return true;
+}
+
+uint32_t areaKey(uint16_t zone, uint16_t region) { return uint32_t{zone} << 16 | region; }
+
+}  // namespace
+
+NetCfg* NetRules::areaFor(uint32_t key) {
+    auto known = areaPhones.find(key);
+    if (known != areaPhones.end()) return known->second.get();
+    std::unique_ptr<NetCfg> rules(new (std::nothrow) NetCfg(static_cast<uint16_t>(key & 0xFFFF)));
+    NetCfg* made = rules.get();
+    lastRegion = lastZone = AreaAsked{};  // an answer kept may have been "none"
+    if (made == nullptr || !built([&] { areaPhones.emplace(key, std::move(rules)); })) {
+        report({.code = ERR_CFG_MEMORY, .echo = "no memory NetCfg",
+                .readable = "memory ran out for the rules of a network: the statement is ignored"});
+        return nullptr;
+    }
+    return made;
+}
+
+// The entries of a region follow each other, so the region and the zone
+// asked last are kept: a hash lookup for each published phone was most of
+// the rules' cost.
+const NetCfg* NetRules::area(uint32_t key) const {
+    if (areaPhones.empty()) return nullptr;
+    AreaAsked& last = (key & 0xFFFF) != 0 ? lastRegion : lastZone;
+    if (last.valid && last.key == key) return last.rules;
+    auto at = areaPhones.find(key);
+    last = AreaAsked{key, at != areaPhones.end() ? at->second.get() : nullptr, true};
+    return last.rules;
+}
+
+// "phone_zone ZONE LENGTH PREFIX..." and "phone_region ZONE:REGION LENGTH
+// PREFIX...": phone rules, as the rest of a "network" statement, of every
+// net of a zone or region that has no "network" statement of its own.
+void NetRules::loadAreaRule(char* p, IncludeChain& files, bool region) {
+    const char* keyword = region ? "phone_region" : "phone_zone";
+    tokenizer tokens(" \t", "\n", 1, 0, 1);
+    char* text = skipBlanks(p);
+    tokens.first(text, nullptr, 0);
+    std::size_t n = static_cast<std::size_t>(tokens.last() - text);
+    uint16_t zone = 0, number = 0;
+    const char* colon = static_cast<const char*>(std::memchr(text, ':', n));
+    bool read = region ? colon != nullptr && listNumber(text, static_cast<std::size_t>(colon - text), zone) &&
+                             listNumber(colon + 1, static_cast<std::size_t>(text + n - colon - 1), number)
+                       : listNumber(text, n, zone);
+    if (!read) {
+        if (n == 0)
+            report({.code = ERR_CFG_STATEMENT, .echo = keyword,
+                    .readable = region ? "phone_region: the region is missing" : "phone_zone: the zone is missing"});
+        else
+            report({.code = ERR_CFG_STATEMENT, .echo = keyword,
+                    .readable = region ? "phone_region %v: must be ZONE:REGION, each 1 to %1"
+                                       : "phone_zone %v: the zone must be 1 to %1",
+                    .value = {text, n}, .args = {maxListNumber}});
+        return;
+    }
+    NetCfg* rules = areaFor(areaKey(zone, number));
+    if (rules == nullptr) return;
+    char owner[24];
+    if (region) std::snprintf(owner, sizeof owner, "region %u:%u", unsigned{zone}, unsigned{number});
+    else std::snprintf(owner, sizeof owner, "zone %u", unsigned{zone});
+    char work[numberTokenLimit];
+    bool present = tokens.next(work, sizeof work) != nullptr && work[0] != '\0';
+    if (readPhoneRule(tokens, present ? work : nullptr, owner, *rules, files)) rules->phoneRulesGiven = true;
+}
+
+void NetRules::loadPhoneZone(char* p, IncludeChain& files) { loadAreaRule(p, files, false); }
+void NetRules::loadPhoneRegion(char* p, IncludeChain& files) { loadAreaRule(p, files, true); }
+
 unsigned long long NetRules::costliestPhones() const {
     unsigned long long most = 0;
     for (const auto& [net, work] : phoneWork) most = std::max(most, work);
@@ -347,11 +430,45 @@ boolean NetRules::testDefaultPhone(const ndlStr& entry, bool underProfile) const
     return underProfile ? 1 : 0;
 }
 
-// The rules the two tests above apply; without memory, no words.
-void NetRules::describe(uint16_t number, bool netKnown, std::string& into) const {
-    const NetCfg* net = netKnown ? get(number) : nullptr;
-    const NetCfg* rules = net != nullptr && net->phoneRulesGiven ? net : nullptr;
-    if (rules == nullptr && phoneDefaults != nullptr && phoneDefaults->phoneRulesGiven) rules = phoneDefaults.get();
+// The net's own rules first; under today's rules its region's, then its
+// zone's, each only where that part of the address is known; then the
+// defaults.
+const NetCfg* NetRules::rulesAt(const PhonePlace& place, bool today, PhoneLevel& level) const {
+    const NetCfg* net = place.netKnown ? get(place.net) : nullptr;
+    if (net != nullptr && net->phoneRulesGiven) {
+        level = PhoneLevel::net;
+        return net;
+    }
+    if (today && place.zoneKnown) {
+        const NetCfg* rules = place.regionKnown ? area(areaKey(place.zone, place.region)) : nullptr;
+        if (rules != nullptr && rules->phoneRulesGiven) {
+            level = PhoneLevel::region;
+            return rules;
+        }
+        rules = area(areaKey(place.zone, 0));
+        if (rules != nullptr && rules->phoneRulesGiven) {
+            level = PhoneLevel::zone;
+            return rules;
+        }
+    }
+    if (phoneDefaults != nullptr && phoneDefaults->phoneRulesGiven) {
+        level = PhoneLevel::defaults;
+        return phoneDefaults.get();
+    }
+    level = PhoneLevel::none;
+    return nullptr;
+}
+
+boolean NetRules::testTodaysPhone(const char* phone, const PhonePlace& place) const {
+    PhoneLevel level = PhoneLevel::none;
+    const NetCfg* rules = rulesAt(place, true, level);
+    return rules == nullptr || rules->testPhone(phone) ? 1 : 0;
+}
+
+// The rules the tests above apply; without memory, no words.
+void NetRules::describe(const PhonePlace& place, bool today, std::string& into) const {
+    PhoneLevel level = PhoneLevel::none;
+    const NetCfg* rules = rulesAt(place, today, level);
     if (rules == nullptr) return;
     if (rules != describedRules) {
         describedRules = nullptr;
@@ -359,7 +476,14 @@ void NetRules::describe(uint16_t number, bool netKnown, std::string& into) const
         if (!built([&] { rules->describePhone(describedWords); })) return;
         describedRules = rules;
     }
-    if (!built([&] { into += describedWords; })) into.clear();
+    bool said = built([&] {
+        into += describedWords;
+        if (level == PhoneLevel::region)
+            into += " (the rules of region " + std::to_string(place.zone) + ':' + std::to_string(place.region) + ')';
+        else if (level == PhoneLevel::zone)
+            into += " (the rules of zone " + std::to_string(place.zone) + ')';
+    });
+    if (!said) into.clear();
 }
 
 namespace {
@@ -383,10 +507,10 @@ boolean endsWithHostName(const char* name, const char* host) {
 // Under a profile a network without "legal_pvt" statements sets no limit:
 // the standard lets any member of a net be private, and which may be is
 // the network's own policy.
-boolean NetRules::testLegalPvt(const ndlStr& entry, bool underProfile) const {
+boolean NetRules::testLegalPvt(const ndlStr& entry, bool underProfile, bool hostNameCounts) const {
     const NetCfg* net = get(ndlStr::currNet);
     if (underProfile && (net == nullptr || !net->pvtRulesGiven)) return 1;
-    if (std::strstr(entry.Flags, "CM") != nullptr) {  // anywhere, not only as a whole flag
+    if (hostNameCounts && std::strstr(entry.Flags, "CM") != nullptr) {  // anywhere, not only as a whole flag
         // Node, net, zone, then the network's Internet domain. Unanchored at the
         // front; every "." matches any character, the domain's too.
         char host[hostNameSize];

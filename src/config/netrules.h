@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: MIT
 // The rules that differ from one network to the next: the phone rules of
 // the "network" and "phone_default" statements (an exact length and a set of
-// prefixes), the private nodes of "legal_pvt", and the host-name rule of
-// "pvt_domain". NetRules reads those four statements (Config hands them on)
-// and answers the phone and private-node questions of the entry check; the
-// networks are indexed by number, and the networks of a country share one
-// compiled prefix pattern.
+// prefixes), and under today's rules those of a whole zone or region
+// ("phone_zone", "phone_region"); the private nodes of "legal_pvt", and the
+// host-name rule of "pvt_domain". NetRules reads those statements (Config
+// hands them on) and answers the phone and private-node questions of the
+// entry check; the networks are indexed by number, and the networks of a
+// country share one compiled prefix pattern.
 //
 // What is refused: a malformed network number, phone length, node number or
 // domain is error 3, and the statement is read no further. Memory that runs
@@ -78,6 +79,16 @@ private:
     dynArr<legalPrefix> Prfxs;
 };
 
+/// Where an entry stands, as far as the phone rules ask: each part known
+/// or not (today's rules forget a part after a line that was refused).
+struct PhonePlace {
+    uint16_t zone = 0, region = 0, net = 0;
+    bool zoneKnown = false, regionKnown = false, netKnown = false;
+};
+
+/// Whose phone rules an entry is held to.
+enum class PhoneLevel { none, net, region, zone, defaults };
+
 /// The rules of every network, as the statements of one load give them.
 class NetRules {
 public:
@@ -93,6 +104,8 @@ public:
     void loadPvt(char* p);
     void loadPvtDomain(char* p);
     void loadPhoneDefault(char* p, IncludeChain& files);
+    void loadPhoneZone(char* p, IncludeChain& files);
+    void loadPhoneRegion(char* p, IncludeChain& files);
 
     /// The rules of network `number`, or null.
     const NetCfg* get(uint16_t number) const;
@@ -108,16 +121,30 @@ public:
     /// network's own policy).
     boolean testDefaultPhone(const ndlStr& entry, bool underProfile) const;
     /// True when the entry may be private in the current network: its
-    /// "legal_pvt" nodes or the host-name rule; under a profile a network
-    /// without "legal_pvt" statements sets no limit.
-    boolean testLegalPvt(const ndlStr& entry, bool underProfile) const;
-    /// What the phone rules that testPhone (or, with `netKnown` false,
-    /// testDefaultPhone) applies to network `number` accept, in words,
-    /// appended to `into`; nothing without rules.
-    void describe(uint16_t number, bool netKnown, std::string& into) const;
+    /// "legal_pvt" nodes or the host-name rule (unless `hostNameCounts` is
+    /// false); under a profile a network without "legal_pvt" statements sets
+    /// no limit.
+    boolean testLegalPvt(const ndlStr& entry, bool underProfile, bool hostNameCounts = true) const;
+    /// True when the published phone `phone` (its digits) is legal at
+    /// `place` under today's rules: the net's own rules, else its region's,
+    /// else its zone's, else the "phone_default" ones; any phone without
+    /// rules.
+    boolean testTodaysPhone(const char* phone, const PhonePlace& place) const;
+    /// The rules testPhone (the compatible rules: the net's own or the
+    /// defaults) or, with `today`, testTodaysPhone applies at `place`, and
+    /// whose they are; null when none applies.
+    const NetCfg* rulesAt(const PhonePlace& place, bool today, PhoneLevel& level) const;
+    /// What the rules rulesAt gives accept, in words, appended to `into`;
+    /// nothing without rules.
+    void describe(const PhonePlace& place, bool today, std::string& into) const;
+    /// The domain of the host-name rule ("pvt_domain", or fidonet.org).
+    const char* pvtDomainName() const { return pvtDomain; }
 
 private:
     NetCfg* netFor(uint16_t number);
+    NetCfg* areaFor(uint32_t key);
+    const NetCfg* area(uint32_t key) const;
+    void loadAreaRule(char* p, IncludeChain& files, bool region);
     void indexNet(uint16_t number);
     NetCfg* statementNet(tokenizer& tokens, char* p, char* work);
     bool readPhoneRule(tokenizer& tokens, const char* lengthToken, const char* owner, NetCfg& net,
@@ -134,6 +161,18 @@ private:
     // share one prefix pattern, compiled once.
     std::unordered_map<std::string, RegExp> prefixPatterns;
     std::unique_ptr<NetCfg> phoneDefaults;  // the rules of "phone_default", or null
+    // The rules of "phone_zone" (key zone << 16) and "phone_region" (zone
+    // << 16 | region): asked for each published phone of an entry whose net
+    // has no rules of its own, so by a key rather than a scan.
+    std::unordered_map<uint32_t, std::unique_ptr<NetCfg>> areaPhones;
+    // The region's and the zone's rules asked last, forgotten when an area
+    // is added (areas are never removed).
+    struct AreaAsked {
+        uint32_t key = 0;
+        const NetCfg* rules = nullptr;
+        bool valid = false;
+    };
+    mutable AreaAsked lastRegion, lastZone;
     // --check-config: the probes' work of each network's phone rules together.
     std::unordered_map<const NetCfg*, unsigned long long> phoneWork;
     // The words of the rules described last: the entries of one net follow

@@ -27,11 +27,19 @@ constexpr uint32_t wholeNetMark = uint32_t{UINT16_MAX} + 1;
 void ReportPolicy::setSeverity(int code, Severity s) {
     if (!changeable(code)) return;
     warnings[static_cast<std::size_t>(code)] = s == Severity::warning;
+    named[static_cast<std::size_t>(code)] = true;
 }
 
-Severity ReportPolicy::severity(int code) const {
-    return code >= 0 && code < reportCodeCount && warnings[static_cast<std::size_t>(code)] ? Severity::warning
-                                                                                          : Severity::error;
+Severity ReportPolicy::defaultSeverity(int code, bool warningByDefault) {
+    if (!changeable(code)) return Severity::error;
+    return warningByDefault || code == ERR_OUT_OF_REACH ? Severity::warning : Severity::error;
+}
+
+Severity ReportPolicy::severity(int code, bool warningByDefault) const {
+    if (code < 0 || code >= reportCodeCount) return Severity::error;
+    auto at = static_cast<std::size_t>(code);
+    if (!named[at]) return defaultSeverity(code, warningByDefault);
+    return warnings[at] ? Severity::warning : Severity::error;
 }
 
 void ReportPolicy::ignore(int code) {

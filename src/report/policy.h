@@ -3,12 +3,16 @@
 // rather than errors, and which reports are dropped, everywhere or for
 // some nodes or nets. The configuration fills it ("warning", "error",
 // "ignore"), then the command line (--ignore); the report unit asks it of
-// every report. Without a statement every code is an error and nothing is
-// dropped, which is the compatible call.
+// every report. Without a statement nothing is dropped and every code is an
+// error, which is the compatible call, but for the defaults of today's
+// checks: 113 (an address out of the Internet's reach, which may be right
+// for the node's own network) is a warning, and so is a report made as a
+// warning by default (Report::warningByDefault). A "warning" or "error"
+// statement of a code decides for all of its reports.
 //
-// Only the codes of the segment checks (102 to 110, 112) can be changed: a
-// configuration that cannot be read, or a statement that is malformed, is
-// never a warning and never silent.
+// Only the codes of the segment checks (102 to 110, 112, 113) can be
+// changed: a configuration that cannot be read, or a statement that is
+// malformed, is never a warning and never silent.
 #ifndef ORVEK_POLICY_H
 #define ORVEK_POLICY_H
 
@@ -33,9 +37,14 @@ public:
     /// Whether the severity of `code` may be changed and the code ignored.
     static bool changeable(int code) { return segmentCode(code); }
 
-    /// Makes `code` a warning or an error again (a later statement wins).
+    /// Makes every report of `code` a warning or an error (a later
+    /// statement wins).
     void setSeverity(int code, Severity s);
-    Severity severity(int code) const;
+    /// The severity of a report of `code`, made as a warning by default or
+    /// not.
+    Severity severity(int code, bool warningByDefault = false) const;
+    /// The same where no statement names the code (and without a policy).
+    static Severity defaultSeverity(int code, bool warningByDefault);
 
     /// Drops every report of `code`.
     void ignore(int code);
@@ -60,6 +69,7 @@ private:
     static uint64_t key(int code, uint16_t zone, uint16_t net, uint32_t node);
 
     std::bitset<reportCodeCount> warnings;
+    std::bitset<reportCodeCount> named;  // a "warning" or "error" statement decided the code
     std::bitset<reportCodeCount> dropped;
     // code, zone, net and node (or a mark above every node for a whole net)
     // packed into one key.

@@ -42,6 +42,7 @@ struct Held {
 // Counts of reports, for the run or for one file.
 struct Counts {
     unsigned long byCode[codeCount] = {};
+    unsigned long warningsByCode[codeCount] = {};  // of byCode, the warnings
     unsigned long total = 0;
     unsigned long errors = 0;
     unsigned long warnings = 0;
@@ -80,8 +81,9 @@ Reporting state;
 
 bool readable() { return state.format != ReportFormat::echo; }
 
-Severity severityOf(int code) {
-    return state.policy != nullptr ? state.policy->severity(code) : Severity::error;
+Severity severityOf(int code, bool warningByDefault) {
+    return state.policy != nullptr ? state.policy->severity(code, warningByDefault)
+                                   : ReportPolicy::defaultSeverity(code, warningByDefault);
 }
 
 // ---- Texts with a bound ---------------------------------------------------------
@@ -555,7 +557,10 @@ void writeReport(const Written& w) {
 }
 
 void countIn(Counts& c, int code, Severity s) {
-    if (code >= 0 && code < codeCount) ++c.byCode[code];
+    if (code >= 0 && code < codeCount) {
+        ++c.byCode[code];
+        if (s == Severity::warning) ++c.warningsByCode[code];
+    }
     if (code != noCode) ++c.total;
     if (s == Severity::warning) ++c.warnings;
     else ++c.errors;
@@ -662,6 +667,7 @@ const char* errorMeaning(int code) {
     case ERR_UNREACHABLE: return "an entry cannot be reached";
     case ERR_DIFF: return "a diff does not apply";
     case ERR_INPUT_CUT: return "a Ctrl-Z ends the input before the end of the file";
+    case ERR_OUT_OF_REACH: return "an address no one on the Internet can reach";
     case ERR_SEGMENT_LEFT: return "a segment was left out or replaced by its last good copy";
     default: return nullptr;
     }
@@ -748,7 +754,7 @@ void reportEntryEnd(const EntryAddress& address) {
 
 void report(const Report& r) {
     if (state.policy != nullptr && state.policy->ignored(r.code)) return;
-    Severity s = severityOf(r.code);
+    Severity s = severityOf(r.code, r.warningByDefault);
     if (state.holding) hold(r, s);
     else writeNow(r, s);
 }
@@ -937,15 +943,21 @@ void writeSummary(const RunTotals& t) {
     std::fprintf(stderr, "orvek: %lu file%s, %lu line%s, %lu entr%s, %lu report%s\n", t.files,
                  t.files == 1 ? "" : "s", t.lines, t.lines == 1 ? "" : "s", t.entries,
                  t.entries == 1 ? "y" : "ies", c.total, c.total == 1 ? "" : "s");
+    // A code whose reports were of both severities has a line for each.
+    unsigned long configWarnings = c.warnings;
     for (int code = 0; code < codeCount; ++code) {
         if (c.byCode[code] == 0) continue;
         const char* meaning = errorMeaning(code);
-        std::fprintf(stderr, "orvek: %8lu  %s %02d  %s\n", c.byCode[code], severityName(severityOf(code)), code,
-                     meaning != nullptr ? meaning : "");
+        unsigned long warnings = c.warningsByCode[code];
+        unsigned long errors = c.byCode[code] - warnings;
+        configWarnings -= warnings;
+        if (errors > 0)
+            std::fprintf(stderr, "orvek: %8lu  %s %02d  %s\n", errors, severityName(Severity::error), code,
+                         meaning != nullptr ? meaning : "");
+        if (warnings > 0)
+            std::fprintf(stderr, "orvek: %8lu  %s %02d  %s\n", warnings, severityName(Severity::warning), code,
+                         meaning != nullptr ? meaning : "");
     }
-    unsigned long configWarnings = c.warnings;
-    for (int code = 0; code < codeCount; ++code)
-        if (severityOf(code) == Severity::warning) configWarnings -= c.byCode[code];
     if (configWarnings > 0)
         std::fprintf(stderr, "orvek: %8lu  warning%s of the configuration\n", configWarnings,
                      configWarnings == 1 ? "" : "s");

@@ -27,10 +27,10 @@
 #include <string>
 #include <vector>
 
-// Codes of the report line; 2 and 5 to 101 are not used. 107 to 110 and 112
-// come only from the checks that "profile fts-5000" turns on; 111 only from
-// --apply (--verify and --diff report a list's check value as 109); 113 only
-// from --compile.
+// Codes of the report line; 2 and 5 to 101 are not used. 107 to 110, 112 and
+// 113 come only from the checks that "profile fts-5000" turns on; 111 only
+// from --apply (--verify and --diff report a list's check value as 109); 114
+// only from --compile.
 enum ErrorCode : int {
     ERR_CFG_OPEN = 1,        // a configuration file cannot be read; reason: its name
     ERR_CFG_STATEMENT = 3,   // a configuration statement is malformed
@@ -46,17 +46,19 @@ enum ErrorCode : int {
     ERR_UNREACHABLE = 110,   // neither phone nor Internet flag, nor Pvt, Hold or Down
     ERR_DIFF = 111,          // a NODEDIFF does not apply (--apply only); reason: which fault
     ERR_INPUT_CUT = 112,     // a Ctrl-Z ends the input before the end of the file
-    ERR_SEGMENT_LEFT = 113,  // a compile left a segment out or took its last good copy; reason: why
+    ERR_OUT_OF_REACH = 113,  // an Internet address no one on the Internet can reach; a warning by default
+    ERR_SEGMENT_LEFT = 114,  // a compile left a segment out or took its last good copy; reason: why
 };
 /// Whether `code` is one of the segment checks', whose severity a
-/// configuration may change and which it may ignore: 102 to 110 and 112.
-/// The configuration's own codes, and a diff that does not apply, stay
+/// configuration may change and which it may ignore: 102 to 110, 112 and
+/// 113. The configuration's own codes, and a diff that does not apply, stay
 /// errors.
 constexpr bool segmentCode(int code) {
-    return (code >= ERR_FIELD_SYNTAX && code <= ERR_UNREACHABLE) || code == ERR_INPUT_CUT;
+    return (code >= ERR_FIELD_SYNTAX && code <= ERR_UNREACHABLE) || code == ERR_INPUT_CUT ||
+           code == ERR_OUT_OF_REACH;
 }
 /// The segment checks' codes as the messages list them.
-constexpr const char* segmentCodesText = "102 to 110 or 112";
+constexpr const char* segmentCodesText = "102 to 110, 112 or 113";
 
 /// What a code means, in a few words (for the summary); null for no code.
 const char* errorMeaning(int code);
@@ -175,6 +177,11 @@ struct Report {
     const char* readable = nullptr;
     ReportValue value{};
     ReasonArg args[3]{};
+    /// The report is a warning unless the configuration names its code in
+    /// a "warning" or "error" statement: a finding that may be right for
+    /// the node's own network (an IBN without an address, which the
+    /// network's DNS may know) beside others of its code that are faults.
+    bool warningByDefault = false;
 };
 
 /// Makes the report at the current place: written, held, or dropped by the

@@ -11,8 +11,9 @@ Two sweeps, each a test of its own:
                         more;
   --sweep ulimit        the run under an address-space limit (RLIMIT_AS, as
                         `ulimit -v` sets it), over a range of limits from
-                        where the loader cannot even map the libraries to
-                        where the run has all it needs.
+                        where the loader cannot even map the libraries (but
+                        the kernel can map the program) to where the run
+                        has all it needs.
 
 A run with an option or a FILE must end in one of two ways: exactly as
 without the failure (standard output, standard error and status the same:
@@ -35,7 +36,6 @@ import argparse
 import binascii
 import os
 import resource
-import signal
 import subprocess
 import sys
 import tempfile
@@ -172,25 +172,37 @@ def sweep_allocations(binary, shim, work, max_k):
     return 1 if failures else 0
 
 
+def exec_floor(binary, work, step, top):
+    """The lowest limit from 1024 KB on, in steps, under which the kernel can
+    map the program at all: below it execve fails after the point of no
+    return and the process gets SIGSEGV before its first instruction, which
+    says nothing of how the program meets memory that runs out (the limit
+    moves with the size of the program, not with its code's care)."""
+    limit = 1024
+    while limit <= top:
+        got = run(binary, work, ["--version"], b"", limit_kb=limit)
+        if not (got.status == -11 and not got.stdout and not got.stderr):
+            return limit
+        limit += step
+    return limit
+
+
 def sweep_ulimit(binary, work, step, top):
     # The lowest limit is one the libraries cannot be mapped under: the
-    # sweep starts where nothing can run and goes up until the run has all
-    # it needs several steps in a row.
+    # sweep starts where the program itself can be mapped but nothing can
+    # run, and goes up until the run has all it needs several steps in a
+    # row.
     failures = 0
+    floor = exec_floor(binary, work, step, top)
     for name, args, stdin in RUNS:
         full = run(binary, work, args, stdin)
-        limit, whole, started = 1024, 0, 0
+        limit, whole, started = floor, 0, 0
         while limit <= top and whole < 8:
             got = run(binary, work, args, stdin, limit_kb=limit)
             same = (got.status, got.stdout, got.stderr) == (full.status, full.stdout, full.stderr)
             whole = whole + 1 if same else 0
-            # Below the limits where the loader fails, the kernel itself may
-            # not map the program: the exec is then ended by a signal before
-            # any of its instructions ran, and says nothing.
-            unmapped = started == 0 and got.status in (-signal.SIGSEGV, -signal.SIGKILL) and not got.stdout \
-                and not got.stderr
-            started += got.status != 127 and not unmapped
-            why = None if unmapped else problem(full, got, not args, loader_allowed=True)
+            started += got.status != 127
+            why = problem(full, got, not args, loader_allowed=True)
             if why is not None:
                 failures += 1
                 print("%s, a limit of %d KB: %s" % (name, limit, why))

@@ -10,7 +10,9 @@ import json
 SEG = b",1,Node_1,Berlin,Jo\x85e_M\x9Feier,-Unpublished-,300,CM,IBN\n"
 NAME = "net\u2028line\u0085.ndl"
 open(NAME, "wb").write(SEG)
-open("Orvek.cfg", "w").write("profile fts-5000\nflags CM IBN\n")
+# The entry's IBN has no address (110, a warning), which is not what is
+# checked here.
+open("Orvek.cfg", "w").write("profile fts-5000\nflags CM IBN\nignore 110\n")
 open("args", "w", encoding="utf-8").write("-f\njson\n" + NAME + "\n")
 
 
