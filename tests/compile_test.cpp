@@ -5,6 +5,7 @@
 // value, and a target's bytes completed in place.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -183,6 +184,24 @@ TEST_F(Controls, TheUnitEachSegmentStandsIn) {
                                                "net 2:100", "composite"}));
     EXPECT_EQ(parents, (std::vector<int>{-1, 0, 0, 2, -1, 4, -1}));
     EXPECT_EQ(c.headerSubject(), "FidoNet");
+}
+
+// No statement of the configuration begins a control statement's line: a
+// configuration loaded without the control file's statements takes none
+// of them, and says so of each.
+TEST_F(Controls, NoConfigurationStatementTakesAControlLine) {
+    std::string text, warnings;
+    for (const char* word : control.keywords()) {
+        text += std::string(word) + " x\n";
+        warnings += "c.ctl:" + std::to_string(std::count(text.begin(), text.end(), '\n')) +
+                    ": warning: no statement begins with \"" + word + "\": the line is ignored\n";
+    }
+    writeFile("c.ctl", text);
+    ConfigOptions plain;
+    plain.withOptions = true;
+    plain.locate = true;
+    std::string printed = stdoutOf([&] { config = std::make_unique<Config>("c.ctl", plain); });
+    EXPECT_EQ(printed, warnings);
 }
 
 TEST_F(Controls, WhatAControlFileRefuses) {
