@@ -101,8 +101,9 @@ bool RawLines::fill() {
 bool RawLines::next(Line& line) {
     std::size_t scanned = begin_;
     for (;;) {
-        const char* at = buffer_.data() + scanned;
-        const auto* lf = static_cast<const char*>(std::memchr(at, '\n', end_ - scanned));
+        const auto* lf = end_ > scanned
+                             ? static_cast<const char*>(std::memchr(buffer_.data() + scanned, '\n', end_ - scanned))
+                             : nullptr;
         if (lf != nullptr) {
             std::size_t n = static_cast<std::size_t>(lf - (buffer_.data() + begin_));
             line = Line{buffer_.data() + begin_, n > 0 && lf[-1] == '\r' ? n - 1 : n};
