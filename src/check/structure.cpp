@@ -38,13 +38,21 @@ void misplaced(const std::string& reason, const std::string& entry) {
     report({.code = ERR_HIERARCHY, .echo = reason.c_str(), .value = entry.c_str()});
 }
 
-// A number used before: "node 2:5020/2", with the line where it was first.
-void duplicate(const std::string& what, const std::string& address, unsigned long firstLine) {
-    report({.code = ERR_DUPLICATE, .echo = what.c_str(), .readable = "%1 is listed twice: first on line %2",
-            .value = address.c_str(), .args = {what.c_str(), firstLine}});
+}  // namespace
+
+// A number used before: "node 2:5020/2", with the place where it was first.
+void ListStructure::duplicate(const std::string& what, const std::string& address, unsigned long firstUse) const {
+    if (places == nullptr) {
+        report({.code = ERR_DUPLICATE, .echo = what.c_str(), .readable = "%1 is listed twice: first on line %2",
+                .value = address.c_str(), .args = {what.c_str(), firstUse}});
+        return;
+    }
+    std::string where = places->named(firstUse);
+    report({.code = ERR_DUPLICATE, .echo = what.c_str(), .readable = "%1 is listed twice: first on %2",
+            .value = address.c_str(), .args = {what.c_str(), where.c_str()}});
 }
 
-}  // namespace
+unsigned long ListStructure::placeNow() const { return places != nullptr ? places->here() : reportPlaceLine(); }
 
 void ListStructure::reset(const SegmentDeclaration& d) {
     // The sets give their memory back: one segment's numbers are no weight
@@ -82,6 +90,43 @@ void ListStructure::reset(const SegmentDeclaration& d) {
     }
 }
 
+// The declared zone and net become current; a unit stays open where the
+// declaration names the one open (a hub's segment in the net its net's
+// segment opened), and any other is a unit of its own, whose numbers are
+// compared with none: no report that could be false.
+void ListStructure::declare(const SegmentDeclaration& d) {
+    using L = SegmentDeclaration::Level;
+    bool sameZone = d.zoneGiven && zoneKnown && zone == d.zone;
+    bool sameNet = sameZone && d.level == L::hub && netKnown && net == d.number && under == Under::net;
+    declared = d;
+    first = EntryFacts{};
+    misplacedLine = false;
+    if (!d.zoneGiven) {  // a list of zones: nothing of it is known before its lines
+        started = false;
+        zoneLineSeen = false;
+        forgetContext();
+        return;
+    }
+    started = true;
+    zoneLineSeen = true;
+    if (!sameZone) {
+        zoneId = freshId();
+        zone = d.zone;
+        zoneKnown = true;
+        regionId = freshId();
+        regionKnown = false;
+    }
+    if (d.level == L::region) {  // its Region line opens the region's unit
+        region = d.number;
+        regionKnown = true;
+    }
+    if (sameNet) return;
+    netId = freshId();
+    netKnown = true;
+    net = d.level == L::zone ? d.zone : d.number;
+    under = d.level == L::zone ? Under::zone : d.level == L::region ? Under::region : Under::net;
+}
+
 // Nothing is known of where the next entries stand: the start of a segment,
 // or a line whose keyword was refused (it may have been any of them).
 void ListStructure::forgetContext() {
@@ -100,7 +145,7 @@ bool ListStructure::isNew(std::unordered_map<Key, unsigned long>& seen, Key key,
     // Without memory for the key the entry is taken as new: no report that
     // could be false.
     built([&] {
-        auto [at, added] = seen.try_emplace(key, reportPlaceLine());
+        auto [at, added] = seen.try_emplace(key, placeNow());
         inserted = added;
         firstLine = at->second;
     });
@@ -315,12 +360,13 @@ void ListStructure::checkCoordinators(const EntryFacts& e) {
         std::string here = address(true, node);
         if (!e.numberValid) here = address(false, 0) + "/?";
         auto [at, added] = holders.try_emplace(unit[flag] << 2 | static_cast<uint64_t>(flag),
-                                               Holder{reportPlaceLine(), here, e.sysop});
+                                               Holder{placeNow(), here, e.sysop});
         if (added || sameSysop(at->second.sysop, e.sysop)) continue;
         const char* name = coordinatorFlags[flag];
         std::string where = unitName(flag);
         std::string echo = std::string(name) + " twice in " + where + ": " + at->second.address + " and " + here;
-        std::string earlier = at->second.address + " (line " + std::to_string(at->second.line) + ")";
+        std::string line = places != nullptr ? places->named(at->second.line) : "line " + std::to_string(at->second.line);
+        std::string earlier = at->second.address + " (" + line + ")";
         report({.code = ERR_DUPLICATE, .echo = echo.c_str(), .readable = "%v twice in %1: on %2 and on %3",
                 .value = name, .args = {where.c_str(), earlier.c_str(), here.c_str()}});
     }
