@@ -31,6 +31,10 @@
 //    them loads as it always has. A malformed one is error 3, and what it
 //    read before the fault is kept; the lists of rates and texts are
 //    bounded (orvek_limits.h).
+//  - A mode may add statements of its own for one load (ExtraStatements,
+//    the compile's control file): they are tried after the table, so they
+//    take only lines that no statement here begins, and decide themselves
+//    what a line that begins none of them is.
 #include "Config.h"
 
 #include <algorithm>
@@ -117,6 +121,7 @@ Config::Config(const char* name, const ConfigOptions& options)
     : opts(options), strFlagsLost(0), possibleFlags(nullptr), Implies(impliesInitial, impliesStep),
       nets(options.check) {
     if (!built([&] { strFlags = "^("; })) loseFlags();
+    if (options.todaysRules) prof = Profile::fts5000;
     parse(name);
     impliesIndex.seal();
     if (!strFlagsLost && !built([&] { strFlags += ")$"; })) loseFlags();
@@ -234,7 +239,24 @@ void Config::dispatch(char* line) {
         k.load(*this, p + k.length);
         return;
     }
-    if ((opts.check || opts.withOptions) && *p != '\n' && *p != '\0') warnNoStatement(p);
+    if (opts.extra != nullptr && dispatchExtra(p)) return;
+    if (*p == '\n' || *p == '\0') return;
+    if (opts.extra != nullptr && opts.extra->unknown(p)) return;
+    if (opts.check || opts.withOptions) warnNoStatement(p);
+}
+
+// The statements of the mode that loads this configuration, after its own.
+bool Config::dispatchExtra(char* p) {
+    std::span<const char* const> words = opts.extra->keywords();
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        std::size_t length = std::strlen(words[i]);
+        if (!startsWithKeyword(p, words[i], length)) continue;
+        if (!chain->countStatement()) return true;
+        if (opts.check) warnRunOn(p, length);
+        opts.extra->load(i, p + length, chain->file());
+        return true;
+    }
+    return false;
 }
 
 // The name runs up to the first blank, tab, newline or the end: a ";" is part of it.

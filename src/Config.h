@@ -42,6 +42,31 @@
 class IncludeChain;
 class ndlStr;
 
+/// Statements that a mode adds to the configuration's own for one load (the
+/// compile's control statements), so that the reader need not know them and
+/// a plain configuration still warns about such a line. A line that begins
+/// with none of the configuration's keywords is offered to these by the same
+/// rule: the keyword as a prefix, in any letter case. No keyword of theirs
+/// may begin with one of the configuration's, nor one of those with one of
+/// theirs, so that each line is read as it always was.
+class ExtraStatements {
+public:
+    virtual ~ExtraStatements() = default;
+    /// The keywords, in lower case.
+    virtual std::span<const char* const> keywords() const = 0;
+    /// Loads the statement of keywords()[which] from `rest`, the text right
+    /// after its keyword, at the current place of the reports; `file` is the
+    /// file it stands in, as it was opened.
+    virtual void load(std::size_t which, char* rest, const char* file) = 0;
+    /// A line that begins with no statement at all (`line` from its first
+    /// character that is no blank): true when it was reported here, false to
+    /// let the reader warn about it as it does without these statements.
+    virtual bool unknown(const char* line) {
+        static_cast<void>(line);
+        return false;
+    }
+};
+
 /// How a configuration is loaded; the defaults are the compatible load.
 struct ConfigOptions {
     /// Relative include names are looked up beside the including file (a
@@ -63,6 +88,11 @@ struct ConfigOptions {
     /// Where the "warning", "error" and "ignore" statements go (null: they
     /// are read and checked, and change nothing).
     ReportPolicy* policy = nullptr;
+    /// The statements of a mode beside the configuration's (null: none).
+    ExtraStatements* extra = nullptr;
+    /// Today's rules whatever the profile statement says (a compile checks
+    /// by the rules of today's lists).
+    bool todaysRules = false;
 };
 
 /// The rule sets a "profile" statement turns on.
@@ -186,6 +216,7 @@ public:
 private:
     void parse(const char* name);
     void dispatch(char* statement);
+    bool dispatchExtra(char* p);
     void dive2Include(char* p);
     void loadFlags(char* p);
     void loadImplies(char* p);

@@ -48,11 +48,9 @@ std::unique_ptr<TextReader> TextReader::openInput(const char* name, int& error) 
     return reader;
 }
 
-namespace {
-
 // The file systems of the kernel whose files have a regular file's mode but
 // neither its size nor its reads: /proc (procfs) and /sys (sysfs).
-bool kernelFiles(int fd) {
+bool onKernelFileSystem(int fd) {
 #ifdef __linux__
     constexpr unsigned long procfs = 0x9fa0;      // PROC_SUPER_MAGIC
     constexpr unsigned long sysfs = 0x62656572;   // SYSFS_MAGIC
@@ -65,8 +63,6 @@ bool kernelFiles(int fd) {
     return false;
 #endif
 }
-
-}  // namespace
 
 std::unique_ptr<TextReader> TextReader::openRegular(const char* name, size_t block, FileId& id, int& error,
                                                     Refused& why) {
@@ -82,7 +78,7 @@ std::unique_ptr<TextReader> TextReader::openRegular(const char* name, size_t blo
         ::close(fd);
         return nullptr;
     }
-    if (!S_ISREG(st.st_mode) || kernelFiles(fd)) {
+    if (!S_ISREG(st.st_mode) || onKernelFileSystem(fd)) {
         why = S_ISREG(st.st_mode) ? Refused::kernelFile : Refused::notRegular;
         error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
         ::close(fd);

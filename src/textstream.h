@@ -45,6 +45,11 @@ enum class Refused {
     kernelFile,   // a file of procfs or sysfs: regular by its mode, but not by its size or its reads
 };
 
+/// Whether open file `fd` lies on a file system of the kernel (procfs,
+/// sysfs), whose files have a regular file's mode but neither its size nor
+/// its reads.
+bool onKernelFileSystem(int fd);
+
 class TextReader {
 public:
     /// Reads from an open stream in blocks of `block` bytes; with `closeAtEnd`

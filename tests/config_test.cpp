@@ -228,6 +228,57 @@ TEST_F(ConfigFiles, FlagListsAreNotLimitedByABuffer) {
     EXPECT_EQ(cfg->testFlag("N"), 0);
 }
 
+// A mode's own statements: each line that no statement of the
+// configuration begins is offered to them by prefix in any letter case,
+// with the text after the keyword and the file it stands in; a line that
+// begins none of them is theirs to refuse, and without them the line is
+// warned about as before.
+TEST_F(ConfigFiles, AModeAddsStatementsOfItsOwn) {
+    struct Extra : ExtraStatements {
+        std::string heard;
+        std::span<const char* const> keywords() const override {
+            static constexpr const char* words[] = {"make", "segment"};
+            return words;
+        }
+        void load(std::size_t which, char* rest, const char* file) override {
+            heard += std::string(keywords()[which]) + "|" + rest + "|" + file + "\n";
+        }
+        bool unknown(const char* line) override {
+            heard += std::string("unknown|") + line;
+            return true;
+        }
+    };
+    write("net.cfg", "flags CM\nSEGMENT hub 100 HUB.SEG\n");
+    const char* text = "make net 2:240\ninclude net.cfg\n  Segments x\nsegmnet net 241 N.SEG\n; a comment\n\n";
+    Extra extra;
+    ConfigOptions options;
+    options.withOptions = true;
+    options.locate = true;
+    options.extra = &extra;
+    write("ctl", text);
+    std::string printed = stdoutOf([&] { cfg = std::make_unique<Config>("ctl", options); });
+    EXPECT_EQ(printed, "");
+    EXPECT_EQ(extra.heard,
+              "make| net 2:240\n|ctl\n"
+              "segment| hub 100 HUB.SEG\n|net.cfg\n"
+              "segment|s x\n|ctl\n"  // a run-on keyword is the statement, as everywhere
+              "unknown|segmnet net 241 N.SEG\n");
+    EXPECT_EQ(cfg->testFlag("CM"), 1);
+
+    // Without them the same lines are warned about.
+    ConfigOptions plain;
+    plain.withOptions = true;
+    plain.locate = true;
+    reportSetup(ReportFormat::gnu, false);
+    printed = stdoutOf([&] { cfg = std::make_unique<Config>("ctl", plain); });
+    reportSetup(ReportFormat::echo, true);
+    EXPECT_EQ(printed,
+              "ctl:1: warning: no statement begins with \"make\": the line is ignored\n"
+              "net.cfg:2: warning: no statement begins with \"SEGMENT\": the line is ignored\n"
+              "ctl:3: warning: no statement begins with \"Segments\": the line is ignored\n"
+              "ctl:4: warning: no statement begins with \"segmnet\": the line is ignored\n");
+}
+
 TEST_F(ConfigFiles, WithoutItsFileTheConfigurationIsEmpty) {
     EXPECT_EQ(loadFile("Orvek.cfg"), "***Error 01 -- Orvek.cfg\n");
     EXPECT_EQ(cfg->testFlag(""), 1);

@@ -10,6 +10,7 @@
 #include <cctype>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/options.h"
@@ -38,6 +39,7 @@ struct Read {
     std::string config;              // options.config
     std::vector<std::string> files;  // options.files
     std::string output;              // options.output, "" for none
+    std::string compile, date, header, diffFrom, diffOut;  // the compile's, "" for none
     std::string out;
     std::string err;
 };
@@ -63,6 +65,12 @@ Read readArgs(const Args& args) {
     r.config = r.options.config;
     for (int i = 0; i < r.options.nFiles; ++i) r.files.emplace_back(r.options.files[i]);
     if (r.options.output != nullptr) r.output = r.options.output;
+    for (auto [from, to] : {std::pair{&r.options.compile, &r.compile}, std::pair{&r.options.date, &r.date},
+                            std::pair{&r.options.header, &r.header}, std::pair{&r.options.diffFrom, &r.diffFrom},
+                            std::pair{&r.options.diffOut, &r.diffOut}}) {
+        if (*from != nullptr) *to = *from;
+        *from = nullptr;
+    }
     r.options.config = nullptr;  // they pointed into argv, which is gone
     r.options.files = nullptr;
     r.options.output = nullptr;
@@ -266,7 +274,7 @@ const ErrorRow errorRows[] = {
     // The list tools: a mode refuses what makes no sense with it.
     {{"--verify", "--apply", "a", "b"}, "orvek: only one of --verify, --apply and --diff"},
     {{"--diff", "--verify", "a", "b"}, "orvek: only one of --verify, --apply and --diff"},
-    {{"-o", "x", "a"}, "orvek: -o goes with --apply or --diff"},
+    {{"-o", "x", "a"}, "orvek: -o goes with --apply, --diff or --compile"},
     {{"--force-head", "2", "a"}, "orvek: --force-head goes with --diff"},
     {{"--apply", "--force-head", "2", "a", "b"}, "orvek: --force-head goes with --diff"},
     {{"--verify", "-o", "x", "a"}, "orvek: --verify takes no -o: it writes no file"},
@@ -288,6 +296,31 @@ const ErrorRow errorRows[] = {
     {{"--output"}, "orvek: option '--output' needs an argument"},
     {{"--apply=x"}, "orvek: option '--apply' takes no argument"},
     {{"--ver=1"}, "orvek: option '--ver' takes no argument"},  // still --version
+    // The compile: its options without it, and what it takes not.
+    {{"--date=2026-12-25"}, "orvek: --date goes with --compile"},
+    {{"--header=x", "a"}, "orvek: --header goes with --compile"},
+    {{"--diff-from=l"}, "orvek: --diff-from goes with --compile"},
+    {{"--diff-out=d"}, "orvek: --diff-out goes with --compile"},
+    {{"--compile=c", "--date=2026-02-29"}, "orvek: --date takes a day as YYYY-MM-DD, not '2026-02-29'"},
+    {{"--compile=c", "--date=2026-1-5"}, "orvek: --date takes a day as YYYY-MM-DD, not '2026-1-5'"},
+    {{"--compile=c", "--date", "0000-01-01"}, "orvek: --date takes a day as YYYY-MM-DD, not '0000-01-01'"},
+    {{"--compile=c", "--diff", "a", "b"}, "orvek: --compile goes with none of --verify, --apply and --diff"},
+    {{"--compile=c", "a.seg"}, "orvek: --compile takes no FILE: its control file names the segments"},
+    {{"--compile=c", "-c", "x.cfg"}, "orvek: --compile takes no -c: its control file includes the configuration"},
+    {{"--compile=c", "-q"}, "orvek: --compile takes no -q: it writes no banner and no trace lines"},
+    {{"--compile=c", "--check-config"}, "orvek: --compile takes no --check-config"},
+    {{"--compile=c", "--zone=2"},
+     "orvek: --compile takes no --segment or --zone: its control file declares each segment"},
+    {{"--compile=c", "--force-head=2"}, "orvek: --force-head goes with --diff"},
+    {{"--compile=c", "-f", "echo"}, "orvek: --compile reports in the gnu or json format, not echo"},
+    {{"--compile=c", "-o", "l", "--diff-out=d"}, "orvek: --diff-out goes with --diff-from"},
+    {{"--compile=c", "--header=a\nb"}, "orvek: --header takes the text of one line"},
+    {{"--compile=c", "--diff-from=l"},
+     "orvek: --diff-from needs -o or --diff-out: the list and the diff cannot both go to standard output"},
+    {{"--compile=c", "-o", "-", "--diff-from=l", "--diff-out=-"},
+     "orvek: --diff-from needs -o or --diff-out: the list and the diff cannot both go to standard output"},
+    {{"--compile"}, "orvek: option '--compile' needs an argument"},
+    {{"--dif", "--compile=c"}, "orvek: --compile goes with none of --verify, --apply and --diff"},  // still --diff
 };
 
 // --segment, --zone and --ignore: what each run's segments are declared as,
@@ -324,6 +357,46 @@ TEST(CommandLine, SegmentZoneAndIgnore) {
             if (read.options.ignore[static_cast<std::size_t>(code)]) ignored.push_back(code);
         EXPECT_EQ(ignored, r.ignored);
     }
+}
+
+// The compile's options, and the abbreviations that named other options
+// before them.
+TEST(CommandLine, TheCompile) {
+    struct Row {
+        ArgList args;
+        const char* compile;
+        const char* output;
+        const char* date;
+        const char* header;
+        const char* diffFrom;
+        const char* diffOut;
+    };
+    const Row rows[] = {
+        {{"--compile", "net.ctl"}, "net.ctl", "", "", "", "", ""},
+        {{"--compile=net.ctl", "-o", "NET.LST", "--date=2026-12-25"}, "net.ctl", "NET.LST", "2026-12-25", "", "", ""},
+        {{"--compile=c", "--header", "FidoNet Nodelist", "-o", "l"}, "c", "l", "", "FidoNet Nodelist", "", ""},
+        {{"--compile=c", "-o", "l", "--diff-from", "LAST"}, "c", "l", "", "", "LAST", ""},
+        {{"--compile=c", "--diff-from=LAST", "--diff-out=D"}, "c", "", "", "", "LAST", "D"},
+        {{"--com=c", "--da=2024-02-29", "--hea=h", "--diff-f=L", "--diff-o=D", "-o-"}, "c", "-", "2024-02-29", "h", "L",
+         "D"},
+        {{"--compile=c", "-f", "json", "-s", "--ignore=104"}, "c", "", "", "", "", ""},
+    };
+    for (const Row& r : rows) {
+        const Args args = strings(r.args);
+        SCOPED_TRACE(shown(args));
+        Read read = readArgs(args);
+        ASSERT_EQ(read.result, CommandLine::run) << read.err;
+        EXPECT_EQ(read.compile, r.compile);
+        EXPECT_EQ(read.output, r.output);
+        EXPECT_EQ(read.date, r.date);
+        EXPECT_EQ(read.header, r.header);
+        EXPECT_EQ(read.diffFrom, r.diffFrom);
+        EXPECT_EQ(read.diffOut, r.diffOut);
+    }
+    // --co, --d and --he name what they named before.
+    EXPECT_EQ(readArgs({"--co", "a.cfg"}).config, "a.cfg");
+    EXPECT_EQ(readArgs({"--d", "a", "b"}).options.listMode, ListMode::diff);
+    EXPECT_EQ(readArgs({"--he"}).result, CommandLine::done);
 }
 
 TEST(CommandLine, UsageErrors) {
@@ -404,6 +477,11 @@ const HelpContext helpContexts[] = {
     {"diff", nullptr, {"a", "b"}},
     {"output", "n", {"--apply", "a", "b"}},
     {"force-head", "2", {"--diff", "a", "b"}},
+    {"compile", "net.ctl", {"-o", "l"}},
+    {"date", "2026-12-25", {"--compile=c"}},
+    {"header", "h", {"--compile=c"}},
+    {"diff-from", "LAST", {"--compile=c", "-o", "l"}},
+    {"diff-out", "d", {"--compile=c", "--diff-from=l"}},
 };
 
 Args helpCall(const std::string& option, const HelpOption& o) {
@@ -441,7 +519,7 @@ TEST(CommandLine, EveryOptionTheHelpNamesIsTaken) {
             EXPECT_EQ(s.out, r.out);
         }
     }
-    EXPECT_EQ(seen, 15) << help;  // every option of the parser
+    EXPECT_EQ(seen, 20) << help;  // every option of the parser
     EXPECT_NE(help.find("\nShipped configurations: /"), std::string::npos) << help;
     EXPECT_NE(help.find("\nReport bugs to: "), std::string::npos) << help;
 }

@@ -180,6 +180,38 @@ TEST_F(Reports, IgnoresByCodeAndByPlace) {
     }
 }
 
+// The tap hears an entry's reports as they are written: after the policy
+// (an ignore by place drops one), with the severity of the run and the
+// readable reason; a report outside an entry is no entry's.
+TEST_F(Reports, TheTapHearsAnEntrysReportsAsWritten) {
+    struct Heard : EntryReportTap {
+        std::string all;
+        void entryReport(const EntryReport& r) override {
+            all += std::to_string(r.code) + (r.warning ? " warning " : " error ") +
+                   std::string(r.reason, r.reasonLength) + "\n";
+        }
+    } heard;
+    ReportPolicy policy;
+    policy.setSeverity(ERR_IMPLIES, Severity::warning);
+    policy.ignoreAt(ERR_UNREACHABLE, IgnoredPlace{2, 240, 7, false});
+    use(ReportFormat::gnu, &policy);
+    reportSetTap(&heard);
+    std::string printed = stdoutOf([] {
+        reportEntryBegin();
+        report({.code = ERR_FLAG_ILLEGAL, .echo = "V22B", .readable = "flag %v is not legal", .value = "V22B"});
+        report({.code = ERR_IMPLIES, .echo = "V34 = V32B", .readable = "V32B is already implied by V34"});
+        report({.code = ERR_UNREACHABLE, .echo = "unreachable"});
+        reportEntryEnd({2, 240, 7, true, true, true});
+        report({.code = ERR_HEADER, .echo = "no check value in the header"});
+    });
+    reportSetTap(nullptr);
+    EXPECT_EQ(heard.all, "103 error flag V22B is not legal\n104 warning V32B is already implied by V34\n");
+    EXPECT_EQ(printed,
+              "seg.ndl:3: error 103: flag V22B is not legal [2:240/7]\n"
+              "seg.ndl:3: warning 104: V32B is already implied by V34 [2:240/7]\n"
+              "seg.ndl:3: error 109: no check value in the header\n");
+}
+
 // At most heldReportsMax reports of one entry are kept, each reason cut at
 // heldReasonSize - 1 bytes with "..." at its end, and the arena of their
 // texts is never passed.

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "check/structure.h"
+#include "report/report.h"
 #include "support/stdout_capture.h"
 
 namespace {
@@ -279,6 +280,69 @@ TEST(Structure, CoordinatorFlagsOnceInTheirUnit) {
         {"H10 .1=ZEC:Ann ? H11 .2=ZEC:Bob Z2 .3=ZEC:Cid",
          {"", "", "", "", "", "", twice("ZEC", "zone 2", "2:10/1", "2:2/3")}, "zone 2"},
     });
+}
+
+// Segments checked as one list, each declared in turn ("net:2:5020 H5020
+// .1", a segment of no declaration as "- Z2 ..."): the numbers stay from one
+// segment to the next, the open net stays open for a hub's segment in it, and
+// a first use is named by the book (here, as the entry's place in the list).
+TEST(Structure, SegmentsOfOneList) {
+    struct Book : PlaceBook {
+        unsigned long at = 0;
+        unsigned long here() const override { return at; }
+        std::string named(unsigned long first) const override { return "entry " + std::to_string(first); }
+    };
+    struct ListRow {
+        std::vector<std::string> segments;
+        std::string reports;  // in the gnu format, at "l:ENTRY"
+    };
+    const ListRow rows[] = {
+        // A net and its hubs: a node under two hubs, and a hub's number again.
+        {{"net:2:5020 H5020 .1 B100 .101", "hub:2:5020/200 B200 .201 .1 .101", "hub:2:5020/300 B300 B100"},
+         "l:7: error 107: node 2:5020/1 is listed twice: first on entry 2\n"
+         "l:8: error 107: node 2:5020/101 is listed twice: first on entry 4\n"
+         "l:10: error 108: Hub 100 in the segment of hub 2:5020/300\n"},
+        // A region and its nets: a net in two files; nodes of two nets are not compared.
+        {{"region:2:24 R24 .1", "net:2:5020 H5020 .1", "net:2:5021 H5021 .1", "net:2:5020 H5020"},
+         "l:7: error 107: net 2:5020 is listed twice: first on entry 3\n"},
+        {{"region:2:24 R24", "net:2:24 H24"}, "l:2: error 107: net 2:24 is listed twice: first on entry 1\n"},
+        // A hub's segment in a net that is not the open one opens a net of its own.
+        {{"net:2:5020 H5020 .1", "hub:2:5021/100 B100 .1"}, ""},
+        // Zones of a composite, and a list of zones among them.
+        {{"zone:1 Z1 R10 H100 .1", "zone:2 Z2 H100 .1", "zone:1 Z1"},
+         "l:8: error 107: zone 1 is listed twice: first on entry 1\n"},
+        {{"zone:2 Z2 .1", "- Z3 H5 .1 Z2 .2"}, "l:6: error 107: zone 2 is listed twice: first on entry 1\n"},
+        {{"zone:2 Z2 .1", "- H5 .1 Z3"}, "l:5: error 108: Host 5 and the entries after it stand outside any zone\n"},
+    };
+    reportSetup(ReportFormat::gnu, false);
+    for (const ListRow& r : rows) {
+        ListStructure s;
+        Book book;
+        s.notePlacesIn(&book);
+        std::string printed = stdoutOf([&] {
+            bool firstSegment = true;
+            for (const std::string& segment : r.segments) {
+                std::istringstream entries(segment);
+                std::string declared, token;
+                entries >> declared;
+                SegmentDeclaration d;
+                if (declared != "-") {
+                    EXPECT_TRUE(SegmentDeclaration::read(declared.c_str(), d)) << declared;
+                }
+                if (firstSegment) s.reset(d);
+                else s.declare(d);
+                firstSegment = false;
+                while (entries >> token) {
+                    ++book.at;
+                    reportPlace("l", book.at, nullptr, 0);
+                    s.check(factsOf(token));
+                }
+            }
+        });
+        EXPECT_EQ(printed, r.reports) << r.segments[0];
+    }
+    reportPlace(nullptr, 0, nullptr, 0);
+    reportSetup(ReportFormat::echo, true);
 }
 
 TEST(Structure, DeclarationsAreRead) {

@@ -227,4 +227,32 @@ TEST(CheckValue, Crc16Xmodem) {
     EXPECT_EQ(CheckValue::crc16(CheckValue::crc16(0, "1234", 4), "56789", 5), 0x31C3);
 }
 
+// The verdict on the pieces of a segment, as the compile asks it before it
+// takes a segment: the value of "A\r\n" is 64907.
+TEST(CheckValue, Verdicts) {
+    using V = CheckValue::Verdict;
+    struct Row {
+        std::vector<std::string> pieces;
+        V verdict;
+    };
+    const Row rows[] = {
+        {{}, V::noHeader},
+        {{",1,a,b,c,-Unpublished-,300\n"}, V::noHeader},
+        {{";S 64907\n", "A\n"}, V::noHeader},
+        {{";A list : 64907\n", "A\n"}, V::verified},
+        {{";A list : 64907\n", "A"}, V::verified},  // the last line counts with its line end
+        {{"\xEF\xBB\xBF;A list :64907 \n", "A\n"}, V::verified},
+        {{";A list : 649", "07\n", "A\n"}, V::verified},  // a header in pieces
+        {{";A list : 64908\n", "A\n"}, V::differs},
+        {{";A list\n", "A\n"}, V::noValue},
+        {{";A list : 6490\n", "A\n"}, V::noValue},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.pieces.empty() ? "" : r.pieces[0]);
+        CheckValue v;
+        for (const std::string& p : r.pieces) v.add(p.data(), p.size());
+        EXPECT_EQ(v.verdict(), r.verdict);
+    }
+}
+
 }  // namespace

@@ -277,7 +277,7 @@ bool readLineCount(const char* text, std::size_t& n) {
 std::string listOptionsProblem(const Options& o) {
     if (o.listModes > 1) return "only one of --verify, --apply and --diff";
     if (o.listMode == ListMode::none) {
-        if (o.output != nullptr) return "-o goes with --apply or --diff";
+        if (o.output != nullptr && o.compile == nullptr) return "-o goes with --apply, --diff or --compile";
         if (o.forceHeadGiven) return "--force-head goes with --diff";
         return {};
     }

@@ -7,6 +7,7 @@
 // there, one case in applyOption and its lines in the help.
 #include "app/options.h"
 
+#include "app/compile_mode.h"
 #include "app/list_modes.h"
 
 #include <getopt.h>
@@ -34,7 +35,8 @@ const char usageLine[] =
     "Usage: orvek [OPTION]... [FILE]...\n"
     "  or:  orvek --verify [OPTION]... [FILE]...\n"
     "  or:  orvek --apply [OPTION]... OLD DIFF... [-o NEW]\n"
-    "  or:  orvek --diff [OPTION]... OLD NEW [-o DIFF]\n";
+    "  or:  orvek --diff [OPTION]... OLD NEW [-o DIFF]\n"
+    "  or:  orvek --compile CONTROL [OPTION]... [-o LIST] [--diff-from LAST [--diff-out DIFF]]\n";
 
 const char helpText[] =
     "Check FidoNet nodelist segments: each FILE (standard input when there is\n"
@@ -66,10 +68,21 @@ const char helpText[] =
     "      --apply          apply each NODEDIFF in turn to the list OLD; the new\n"
     "                       list is written only when it verifies\n"
     "      --diff           make the NODEDIFF that turns the list OLD into NEW\n"
-    "  -o, --output=FILE    with --apply or --diff: write FILE (replaced only when\n"
-    "                       complete), not standard output\n"
+    "  -o, --output=FILE    with --apply, --diff or --compile: write FILE (replaced\n"
+    "                       only when complete), not standard output\n"
     "      --force-head=K   with --diff: add the K lines after the header even\n"
     "                       when they are unchanged\n"
+    "\n"
+    "The compile (the reports in the gnu format unless -f json is given):\n"
+    "      --compile=CONTROL\n"
+    "                       check the segments the control file names as one\n"
+    "                       list, and make of them the list it describes: a new\n"
+    "                       header, faulty entries commented out\n"
+    "      --date=YYYY-MM-DD\n"
+    "                       the list's day (default: the next publication day)\n"
+    "      --header=TEXT    the header's text between \";A \" and \" : \"\n"
+    "      --diff-from=LAST also make the NODEDIFF from last week's list LAST\n"
+    "      --diff-out=DIFF  write the diff to DIFF, not standard output\n"
     "\n"
     "  -h, --help           this help, then exit\n"
     "  -V, --version        the version, then exit\n"
@@ -80,7 +93,9 @@ const char helpText[] =
     "a file that cannot be read, a pattern that does not compile, a failed write).\n"
     "With --verify: 0 when every list verifies, 1 when one does not, 2 when one\n"
     "cannot be read; with --apply and --diff: 0 when written, 2 when not (their\n"
-    "reports go to standard error).\n"
+    "reports go to standard error). With --compile: 0 when nothing was reported, 1\n"
+    "when something was (or an entry or a segment was left out or replaced), 2\n"
+    "when nothing was written.\n"
     "\n"
     "Shipped configurations: " ORVEK_DATADIR " (FidoNet, fsxNet, tqwNet)\n"
     "Report bugs to: " ORVEK_BUG_ADDRESS "\n"
@@ -94,7 +109,8 @@ const char versionText[] =
     "There is NO WARRANTY, to the extent permitted by law.\n";
 
 enum class OptionId {
-    config, format, summary, quiet, segment, zone, ignore, checkConfig, verify, apply, diff, output, forceHead, help, version
+    config, format, summary, quiet, segment, zone, ignore, checkConfig, verify, apply, diff, output, forceHead, help, version,
+    compile, date, header, diffFrom, diffOut
 };
 
 struct OptionRow {
@@ -120,6 +136,11 @@ constexpr OptionRow optionTable[] = {
     {"force-head", 0, true, OptionId::forceHead},
     {"help", 'h', false, OptionId::help},
     {"version", 'V', false, OptionId::version},
+    {"compile", 0, true, OptionId::compile},
+    {"date", 0, true, OptionId::date},
+    {"header", 0, true, OptionId::header},
+    {"diff-from", 0, true, OptionId::diffFrom},
+    {"diff-out", 0, true, OptionId::diffOut},
     // The abbreviations that named --format, --version and --summary alone
     // before --force-head, --verify and --segment came: as names of their own they match
     // exactly, and getopt_long prefers an exact match, so they keep their
@@ -132,6 +153,14 @@ constexpr OptionRow optionTable[] = {
     {"ver", 0, false, OptionId::version},
     // And --summary's before --segment.
     {"s", 0, false, OptionId::summary},
+    // And those of --config, --diff and --help before --compile, --date,
+    // --diff-from, --diff-out and --header.
+    {"co", 0, true, OptionId::config},
+    {"d", 0, false, OptionId::diff},
+    {"di", 0, false, OptionId::diff},
+    {"dif", 0, false, OptionId::diff},
+    {"h", 0, false, OptionId::help},
+    {"he", 0, false, OptionId::help},
 };
 constexpr int optionCount = static_cast<int>(sizeof optionTable / sizeof optionTable[0]);
 
@@ -324,6 +353,17 @@ CommandLine applyOption(OptionId id, const char* argument, Options& o) {
             return usageError();
         }
         break;
+    case OptionId::compile: o.compile = argument; break;
+    case OptionId::date:
+        if (!readCompileDate(argument)) {
+            std::fprintf(stderr, "orvek: --date takes a day as YYYY-MM-DD, not '%s'\n", argument);
+            return usageError();
+        }
+        o.date = argument;
+        break;
+    case OptionId::header: o.header = argument; break;
+    case OptionId::diffFrom: o.diffFrom = argument; break;
+    case OptionId::diffOut: o.diffOut = argument; break;
     case OptionId::help: return answer(usageLine, helpText);
     case OptionId::version: return answer(versionText, nullptr);
     }
@@ -360,7 +400,8 @@ CommandLine readCommandLine(int argc, char** argv, Options& o) {
         std::fputs("orvek: --check-config takes no FILE\n", stderr);
         return usageError();
     }
-    std::string problem = listOptionsProblem(o);
+    std::string problem = compileOptionsProblem(o);
+    if (problem.empty()) problem = listOptionsProblem(o);
     if (!problem.empty()) {
         std::fprintf(stderr, "orvek: %s\n", problem.c_str());
         return usageError();

@@ -34,6 +34,11 @@ struct Options {
     const char* output = nullptr;    // -o: the file the list tools write
     bool forceHeadGiven = false;     // --force-head
     std::size_t forceHead = 0;
+    const char* compile = nullptr;   // --compile: the control file (app/compile_mode.h)
+    const char* date = nullptr;      // --date: the compiled list's day, YYYY-MM-DD
+    const char* header = nullptr;    // --header: its header's text
+    const char* diffFrom = nullptr;  // --diff-from: last week's list
+    const char* diffOut = nullptr;   // --diff-out: where the diff goes
 };
 
 /// What reading the command line decided.

@@ -13,6 +13,7 @@
 
 #include "Config.h"
 #include "Orvek.h"
+#include "app/compile_mode.h"
 #include "app/list_modes.h"
 #include "app/options.h"
 #include "built.h"
@@ -174,6 +175,7 @@ int orvekMain(int argc, char** argv) {
     }
     if (options.listMode != ListMode::none) return runListMode(options);
     ReportFormat format = options.checkConfig ? ReportFormat::gnu : options.format;
+    if (options.compile != nullptr && !options.formatGiven) format = ReportFormat::gnu;
     engineErrors.status = options.compatible ? 1 : 2;
     engineErrors.located = format != ReportFormat::echo;
     set_regerror_func(options.checkConfig ? collectPatternError : regerr);
@@ -183,6 +185,7 @@ int orvekMain(int argc, char** argv) {
     ReportPolicy policy;
     PolicyInUse inUse(&policy);
     reportSetup(format, !options.quiet);
+    if (options.compile != nullptr) return runCompile(options, policy);
     ConfigOptions load;
     load.besideIncluder = options.configGiven;
     load.locate = format != ReportFormat::echo;

@@ -66,19 +66,28 @@ bool CheckValue::headerValue(unsigned& value) const {
     return digits == 5 && *p == '\0';
 }
 
-bool CheckValue::report() const {
-    if (!any || !comment) return false;  // a segment without a header, as a hub's or a node's own
+// The last line counts with its line end even when the list lacks it.
+uint16_t CheckValue::computed() const { return lineOpen ? crc16(crc, "\r\n", 2) : crc; }
+
+CheckValue::Verdict CheckValue::verdict() const {
+    if (!any || !comment) return Verdict::noHeader;
     unsigned value = 0;
-    if (!headerValue(value)) {
+    if (!headerValue(value)) return Verdict::noValue;
+    return value == computed() ? Verdict::verified : Verdict::differs;
+}
+
+bool CheckValue::report() const {
+    Verdict v = verdict();
+    if (v == Verdict::noHeader || v == Verdict::verified) return false;  // no header: as a hub's or a node's own
+    if (v == Verdict::noValue) {
         ::report({.code = ERR_HEADER, .echo = "no check value in the header",
                   .readable = "no check value in the header: it must end in \":\" and five digits"});
         return true;
     }
-    // The last line counts with its line end even when the list lacks it.
-    uint16_t computed = lineOpen ? crc16(crc, "\r\n", 2) : crc;
-    if (value == computed) return false;
+    unsigned value = 0;
+    headerValue(value);
     char reason[48];
-    std::snprintf(reason, sizeof reason, "check value %05u, computed %05u", value, static_cast<unsigned>(computed));
+    std::snprintf(reason, sizeof reason, "check value %05u, computed %05u", value, static_cast<unsigned>(computed()));
     char given[8] = "";
     if (reasonsReadable()) std::snprintf(given, sizeof given, "%05u", value);
     ::report({.code = ERR_HEADER, .echo = reason,

@@ -30,6 +30,14 @@ public:
     /// The next piece of the segment as read (at most one line, with its
     /// newline if it has one).
     void add(const char* piece, std::size_t n);
+    /// What the pieces so far give.
+    enum class Verdict {
+        noHeader,  // no first line of the ";A" kind (a hub's or a node's own segment)
+        noValue,   // a header without a check value
+        differs,   // a value other than the lines give
+        verified,
+    };
+    Verdict verdict() const;
     /// After the last piece: reports, once, a header (a first line that is
     /// a ";A" comment) without a check value, or a check value that differs
     /// from the list's (109). A segment without a header is not reported: a
@@ -44,6 +52,7 @@ public:
 private:
     void addToHeader(const char* piece, std::size_t n);
     bool headerValue(unsigned& value) const;
+    uint16_t computed() const;
 
     bool any = false;         // a piece was read
     bool inHeader = true;     // the pieces so far belong to the first line

@@ -41,13 +41,25 @@ void misplaced(const std::string& reason, const std::string& entry) {
     report({.code = ERR_HIERARCHY, .echo = reason.c_str(), .value = entry.c_str()});
 }
 
-// A number used before: "node 2:5020/2", with the line where it was first.
-void duplicate(const std::string& what, const std::string& address, unsigned long firstLine) {
-    report({.code = ERR_DUPLICATE, .echo = what.c_str(), .readable = "%1 is listed twice: first on line %2",
-            .value = address.c_str(), .args = {what.c_str(), firstLine}});
+}  // namespace
+
+// A number used before: "node 2:5020/2", with the place where it was first.
+void ListStructure::duplicate(const std::string& what, const std::string& address, unsigned long firstUse) const {
+    if (places == nullptr) {
+        report({.code = ERR_DUPLICATE, .echo = what.c_str(), .readable = "%1 is listed twice: first on line %2",
+                .value = address.c_str(), .args = {what.c_str(), firstUse}});
+        return;
+    }
+    std::string where = places->named(firstUse);
+    report({.code = ERR_DUPLICATE, .echo = what.c_str(), .readable = "%1 is listed twice: first on %2",
+            .value = address.c_str(), .args = {what.c_str(), where.c_str()}});
 }
 
-}  // namespace
+unsigned long ListStructure::placeNow() const { return places != nullptr ? places->here() : reportPlaceLine(); }
+
+std::string ListStructure::placeNamed(unsigned long at) const {
+    return places != nullptr ? places->named(at) : "line " + std::to_string(at);
+}
 
 NumberStamps::~NumberStamps() {
     std::free(stamps);
@@ -95,6 +107,8 @@ void ListStructure::reset(const SegmentDeclaration& d) {
     zoneLineSeen = false;
     forgetContext();
     declared = d;
+    listZoneGiven = d.zoneGiven;
+    listZone = d.zone;
     if (!d.zoneGiven) return;
     // What the declaration gives is known, as after its own lines; the line
     // of its level, when it comes first, then opens it as any such line.
@@ -117,6 +131,43 @@ void ListStructure::reset(const SegmentDeclaration& d) {
             regionKnown = true;
         }
     }
+}
+
+// The declared zone and net become current; a unit stays open where the
+// declaration names the one open (a hub's segment in the net its net's
+// segment opened), and any other is a unit of its own, whose numbers are
+// compared with none: no report that could be false.
+void ListStructure::declare(const SegmentDeclaration& d) {
+    using L = SegmentDeclaration::Level;
+    bool sameZone = d.zoneGiven && zoneKnown && zone == d.zone;
+    bool sameNet = sameZone && d.level == L::hub && netKnown && net == d.number && under == Under::net;
+    declared = d;
+    first = EntryFacts{};
+    misplacedLine = false;
+    if (!d.zoneGiven) {  // a list of zones: nothing of it is known before its lines
+        started = false;
+        zoneLineSeen = false;
+        forgetContext();
+        return;
+    }
+    started = true;
+    zoneLineSeen = true;
+    if (!sameZone) {
+        openZone();
+        zone = d.zone;
+        zoneKnown = true;
+        openRegion();
+        regionKnown = false;
+    }
+    if (d.level == L::region) {  // its Region line opens the region's unit
+        region = d.number;
+        regionKnown = true;
+    }
+    if (sameNet) return;
+    openNet();
+    netKnown = true;
+    net = d.level == L::zone ? d.zone : d.number;
+    under = d.level == L::zone ? Under::zone : d.level == L::region ? Under::region : Under::net;
 }
 
 // Nothing is known of where the next entries stand: the start of a segment,
@@ -275,12 +326,12 @@ void ListStructure::checkZoneLine(const EntryFacts& e) {
     zoneKnown = netKnown = true;
     under = Under::zone;
     unsigned long firstLine = 0;
-    if (!zones.isNew(e.number, reportPlaceLine(), firstLine)) {
+    if (!zones.isNew(e.number, placeNow(), firstLine)) {
         if (!misplacedLine) duplicate("zone " + std::to_string(e.number), std::to_string(e.number), firstLine);
         openZone();  // its nets are not compared with those of the first one
         return;
     }
-    if (declared.zoneGiven && e.number == declared.zone) {
+    if (listZoneGiven && e.number == listZone) {
         inDeclaredZone = true;  // its own line: the nets known before it are its nets
         return;
     }
@@ -304,7 +355,7 @@ void ListStructure::checkNetLine(const EntryFacts& e, const char* word) {
     netKnown = true;
     under = e.kind == Kind::region ? Under::region : Under::net;
     unsigned long firstLine = 0;
-    if (!zoneNets().isNew(e.number, reportPlaceLine(), firstLine))
+    if (!zoneNets().isNew(e.number, placeNow(), firstLine))
         if (!misplacedLine) duplicate(std::string(word) + ' ' + address(false, 0), address(false, 0), firstLine);
 }
 
@@ -321,7 +372,7 @@ void ListStructure::checkMember(const EntryFacts& e) {
     // one misplaced Hub line is one report.
     if (e.kind == Kind::hub && under != Under::unknown) under = Under::net;
     unsigned long firstLine = 0;
-    if (e.numberValid && !nodes.isNew(e.number, reportPlaceLine(), firstLine))
+    if (e.numberValid && !nodes.isNew(e.number, placeNow(), firstLine))
         if (!misplacedLine) duplicate("node " + address(true, e.number), address(true, e.number), firstLine);
 }
 
@@ -358,7 +409,7 @@ void ListStructure::checkCoordinators(const EntryFacts& e) {
         if (!e.numberValid) here = address(false, 0) + "/?";
         Holder& holder = holderOf(flag);
         if (!holder.held) {
-            holder.line = reportPlaceLine();
+            holder.line = placeNow();
             holder.address = here;
             holder.sysop = e.sysop;
             holder.held = true;  // last: a holder whose texts could not be made is none
@@ -368,7 +419,7 @@ void ListStructure::checkCoordinators(const EntryFacts& e) {
         const char* name = coordinatorFlags[flag];
         std::string where = unitName(flag);
         std::string echo = std::string(name) + " twice in " + where + ": " + holder.address + " and " + here;
-        std::string earlier = holder.address + " (line " + std::to_string(holder.line) + ")";
+        std::string earlier = holder.address + " (" + placeNamed(holder.line) + ")";
         report({.code = ERR_DUPLICATE, .echo = echo.c_str(), .readable = "%v twice in %1: on %2 and on %3",
                 .value = name, .args = {where.c_str(), earlier.c_str(), here.c_str()}});
     }

@@ -37,7 +37,9 @@
 // slot per number of the list's range (structureSlots in orvek_limits.h), for
 // the zones, the current zone's nets and regions, and the current net's nodes,
 // each slot with the line of the number's first use; and the first holder
-// of each coordinator flag in its current unit.
+// of each coordinator flag in its current unit. A compile checks its
+// segments as one list, declaring each in turn (declare), so that a number
+// used in two of them is one duplicate, its first use named with its file.
 #ifndef ORVEK_STRUCTURE_H
 #define ORVEK_STRUCTURE_H
 
@@ -46,6 +48,19 @@
 
 #include "check/declaration.h"
 #include "orvek_limits.h"
+
+/// Where the numbers of one list were first used, when the list is checked
+/// as several files (the segments of a compile): a place is a number the
+/// book gives the current line, and the book puts it in words again.
+class PlaceBook {
+public:
+    virtual ~PlaceBook() = default;
+    /// The current place of the reports, as a number.
+    virtual unsigned long here() const = 0;
+    /// Place `at` in words for a reason: "line 4", or "line 4 of NET240.SEG"
+    /// when it lies in another file than the current place.
+    virtual std::string named(unsigned long at) const = 0;
+};
 
 /// The numbers used in the current unit of a segment (its zones, a zone's
 /// nets and regions, or a net's nodes), each with the line of its first use.
@@ -104,6 +119,15 @@ class ListStructure {
 public:
     /// Forgets everything: a new segment begins, declared as `declared`.
     void reset(const SegmentDeclaration& declared = SegmentDeclaration{});
+    /// Goes on with the same list in a segment declared as `declared` (the
+    /// next segment of a compile): the numbers used so far stay, so that a
+    /// duplicate across segments is found; the declared zone and net become
+    /// the current ones, and a unit that is open stays open where the
+    /// declaration names it (a hub's segment goes on in its net).
+    void declare(const SegmentDeclaration& declared);
+    /// First uses are noted and named through `book` from here on (null: by
+    /// their line, the file being one).
+    void notePlacesIn(const PlaceBook* book) { places = book; }
     /// Checks where the entry stands and whether its number is new, reports
     /// 108 and 107, and records the entry.
     void check(const EntryFacts& entry);
@@ -126,8 +150,12 @@ private:
     void openNet();
     NumberStamps& zoneNets() { return inDeclaredZone ? declaredNets : nets; }
     std::string address(bool withNode, uint16_t node) const;
+    unsigned long placeNow() const;
+    std::string placeNamed(unsigned long at) const;
+    void duplicate(const std::string& what, const std::string& address, unsigned long firstUse) const;
 
     SegmentDeclaration declared;
+    const PlaceBook* places = nullptr;
     bool misplacedLine = false;  // the line being checked was reported misplaced
     bool started = false;
     EntryFacts first;            // the segment's first entry
@@ -146,6 +174,11 @@ private:
     bool regionKnown = false;
     uint16_t region = 0;
     bool inDeclaredZone = false;  // the current zone's nets are declaredNets
+    // The zone the list was declared in when it began (reset): the one zone
+    // whose nets may be met again after it was left, when its Zone line
+    // comes; a later segment's declared zone is a unit of its own.
+    bool listZoneGiven = false;
+    uint16_t listZone = 0;
 
     // The numbers used, each with the line of its first use (the place of
     // the reports when it is met again).

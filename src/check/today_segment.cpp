@@ -9,9 +9,17 @@
 #include "orvek_limits.h"
 #include "report/report.h"
 
+void TodaysLines::joinSegments(const PlaceBook* book) {
+    joined = true;
+    begun = false;
+    structure.notePlacesIn(book);
+}
+
 void TodaysLines::startSegment(const SegmentDeclaration& declared) {
     entries.startSegment(declared);
-    structure.reset(declared);
+    if (joined && begun) structure.declare(declared);
+    else structure.reset(declared);
+    begun = true;
     checkValue.reset();
 }
 
@@ -20,7 +28,7 @@ void TodaysLines::startSegment(const SegmentDeclaration& declared) {
 // the rest of a long line. A byte-order mark at the start of the segment is
 // not part of its first line.
 char* TodaysLines::entryText(char* piece, std::size_t n, bool lineStart, bool segmentStart) {
-    checkValue.add(piece, n);
+    if (!checkValueLeft) checkValue.add(piece, n);
     if (!lineStart) return nullptr;
     if (segmentStart && n >= today::byteOrderMarkLength &&
         std::memcmp(piece, today::byteOrderMark, today::byteOrderMarkLength) == 0) {
@@ -102,5 +110,5 @@ void TodaysLines::reportCtrlZ(const InputEnd& end) {
 // segment loop has set.
 void TodaysLines::endSegment(const InputEnd& end) {
     reportCtrlZ(end);
-    checkValue.report();
+    if (!checkValueLeft) checkValue.report();
 }

@@ -23,6 +23,16 @@ class TodaysLines final : public LineRules {
 public:
     explicit TodaysLines(const Config* config) : entries(config) {}
 
+    /// From the next segment on, the segments are one list (a compile's):
+    /// each after the first goes on with the structure of those before it,
+    /// and first uses are named through `book`.
+    void joinSegments(const PlaceBook* book);
+    /// What the check of the last entry found out about it.
+    const LineFacts& facts() const { return entries.facts(); }
+    /// The check value of the segments is judged by the caller, who has read
+    /// them before (a compile's screen): it is neither taken nor reported here.
+    void leaveCheckValue() { checkValueLeft = true; }
+
     void startSegment(const SegmentDeclaration& declared) override;
     char* entryText(char* piece, std::size_t n, bool lineStart, bool segmentStart) override;
     void checkEntry(ndlStr& record, char* text, std::size_t n) override;
@@ -35,6 +45,9 @@ private:
     void reportCtrlZ(const InputEnd& end);
     void checkBeyondFields(const ndlStr& record);
 
+    bool joined = false;  // the segments are one list
+    bool begun = false;   // a segment of it has begun
+    bool checkValueLeft = false;
     TodaysEntryCheck entries;
     ListStructure structure;
     CheckValue checkValue;

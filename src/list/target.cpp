@@ -80,6 +80,7 @@ bool Target::openFile(const char* path) {
         return failed(shown_, error);
     }
     kind_ = Kind::file;
+    flushed_ = 0;
     if (exists) (void)::fchmod(fd_, st.st_mode & 07777);
     if (!buffer_.reserve(outputBufferSize)) return failed(shown_, ENOMEM);
     return true;
@@ -87,12 +88,14 @@ bool Target::openFile(const char* path) {
 
 void Target::openHeld(int fd) {
     kind_ = Kind::held;
+    flushed_ = 0;
     fd_ = fd;
     shown_.clear();
 }
 
 bool Target::flush() {
     int error = writeAll(fd_, buffer_.data(), buffer_.size());
+    flushed_ += buffer_.size();
     buffer_.clear();
     if (error != 0) return failed(shown_, error);
     return true;
@@ -104,6 +107,7 @@ bool Target::write(const char* bytes, std::size_t n) {
         if (!flush()) return false;
         if (n >= buffer_.capacity()) {
             int error = writeAll(fd_, bytes, n);
+            flushed_ += n;
             return error == 0 || failed(shown_, error);
         }
     }
@@ -118,6 +122,27 @@ bool Target::write(const char* bytes, std::size_t n) {
     return true;
 }
 
+bool Target::overwrite(std::size_t offset, const char* bytes, std::size_t n) {
+    if (kind_ == Kind::none || offset + n > flushed_ + buffer_.size()) return false;
+    // The part still in the buffer is changed there, the rest in the file.
+    std::size_t inFile = offset < flushed_ ? (flushed_ - offset < n ? flushed_ - offset : n) : 0;
+    if (inFile > 0) {
+        ssize_t w = ::pwrite(fd_, bytes, inFile, static_cast<off_t>(offset));
+        if (w != static_cast<ssize_t>(inFile)) return failed(shown_, w < 0 ? errno : EIO);
+    }
+    if (n > inFile) std::memcpy(buffer_.data() + (offset + inFile - flushed_), bytes + inFile, n - inFile);
+    return true;
+}
+
+bool Target::complete() {
+    if (kind_ != Kind::file || fd_ < 0) return kind_ != Kind::none;
+    if (!flush()) return false;
+    int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0) return failed(shown_, errno);
+    return true;
+}
+
 bool Target::commit() {
     if (kind_ == Kind::held) {
         int error = writeAll(fd_, buffer_.data(), buffer_.size());
@@ -129,11 +154,7 @@ bool Target::commit() {
         }
         return true;
     }
-    if (kind_ != Kind::file) return false;
-    if (!flush()) return false;
-    int fd = fd_;
-    fd_ = -1;
-    if (::close(fd) != 0) return failed(shown_, errno);
+    if (kind_ != Kind::file || !complete()) return false;
     if (::rename(temp_.c_str(), path_.c_str()) != 0) return failed(shown_, errno);
     temp_.clear();
     kind_ = Kind::none;
@@ -148,5 +169,6 @@ void Target::abandon() {
     fd_ = -1;
     temp_.clear();
     buffer_.clear();
+    flushed_ = 0;
     kind_ = Kind::none;
 }

@@ -37,6 +37,14 @@ public:
 
     /// Appends bytes; false when a write failed (then everything is lost).
     bool write(const char* bytes, std::size_t n);
+    /// Puts `n` bytes in place of those written at `offset` (they must all
+    /// have been written): a header that states what follows it is written
+    /// first and completed last. False when the write failed.
+    bool overwrite(std::size_t offset, const char* bytes, std::size_t n);
+    /// Everything was written: the file is written out and closed, so that
+    /// only its rename is left for commit (for a list and its diff, which
+    /// replace their files together). False when that fails.
+    bool complete();
     /// Everything was written and verified: the file replaces `path`, or the
     /// held bytes go to standard output. False when that fails.
     bool commit();
@@ -57,6 +65,7 @@ private:
     std::string shown_;     // its name as given, for messages
     std::string temp_;      // the temporary file beside it
     ByteBuffer buffer_;     // bytes not yet written (held: everything)
+    std::size_t flushed_ = 0;  // bytes written to the file before those in buffer_
     std::string problem_;
 };
 

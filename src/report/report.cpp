@@ -55,6 +55,7 @@ struct Reporting {
     ReportFormat format = ReportFormat::echo;
     bool traces = true;
     const ReportPolicy* policy = nullptr;
+    EntryReportTap* tap = nullptr;
     const char* file = nullptr;
     unsigned long line = 0;
     // The place's file as gnu writes it, made once for each file: every
@@ -667,6 +668,7 @@ const char* errorMeaning(int code) {
     case ERR_DIFF: return "a diff does not apply";
     case ERR_INPUT_CUT: return "a Ctrl-Z ends the input before the end of the file";
     case ERR_OUT_OF_REACH: return "an address no one on the Internet can reach";
+    case ERR_SEGMENT_LEFT: return "a segment was left out or replaced by its last good copy";
     default: return nullptr;
     }
 }
@@ -677,6 +679,8 @@ void reportSetup(ReportFormat format, bool traces) {
 }
 
 void reportSetPolicy(const ReportPolicy* policy) { state.policy = policy; }
+
+void reportSetTap(EntryReportTap* tap) { state.tap = tap; }
 
 std::string shownFileName(const char* name) {
     char buf[2 * 4096];
@@ -732,6 +736,8 @@ void reportEntryEnd(const EntryAddress& address) {
         const Held& h = state.held[i];
         if (state.policy != nullptr && state.policy->ignoredAt(h.code, address)) continue;
         count(h.code, h.severity);
+        if (state.tap != nullptr)
+            state.tap->entryReport({h.code, h.severity == Severity::warning, state.arena + h.reason, h.reasonLength});
         Written w{h.code,
                   h.severity,
                   state.arena + h.reason,
@@ -828,8 +834,12 @@ void writeFileSummary(const FileTotals& f) {
     line += ", ";
     countOf(line, f.warnings, "warning", "warnings");
     line += ": ";
-    line += verdict(f.status);
-    if (f.status == 2) line += " (not checked in full)";
+    if (f.outcome != nullptr) {
+        line += f.outcome;
+    } else {
+        line += verdict(f.status);
+        if (f.status == 2) line += " (not checked in full)";
+    }
     line += '\n';
     std::fputs(line.c_str(), stderr);
 }
@@ -879,7 +889,49 @@ void writeJsonFileSummary(const FileTotals& f) {
     writeNumber(static_cast<unsigned long>(f.status));
     output::text(",\"result\":\"");
     output::text(verdict(f.status));
-    output::text("\"}");
+    output::put('"');
+    if (f.outcome != nullptr) {
+        output::text(",\"outcome\":\"");
+        output::text(f.outcome);
+        output::put('"');
+    }
+    output::put('}');
+}
+
+// "orvek: NODELIST.359: 6066 entries, 3 commented, 1 dropped; 1 segment from
+// its last good copy, 0 left out: written".
+void writeCompileSummary(const CompileTotals& c) {
+    std::string line = "orvek: ";
+    char buf[2 * 4096];
+    Sink name(buf, sizeof buf);
+    putFileName(name, c.list.c_str());
+    line.append(buf, name.finish());
+    line += ": ";
+    countOf(line, c.entries, "entry", "entries");
+    line += ", " + std::to_string(c.commented) + " commented, " + std::to_string(c.dropped) + " dropped; ";
+    countOf(line, c.replaced, "segment", "segments");
+    line += " from the last good copy, " + std::to_string(c.leftOut) + " left out: ";
+    line += c.written ? "written\n" : "not written\n";
+    std::fputs(line.c_str(), stderr);
+}
+
+void writeJsonCompile(const CompileTotals& c) {
+    output::text("\"list\":{\"file\":");
+    const char* shown = fileNameShown(c.list.c_str());
+    writeJsonText(shown, std::strlen(shown));
+    output::text(",\"written\":");
+    output::text(c.written ? "true" : "false");
+    output::text(",\"entries\":");
+    writeNumber(c.entries);
+    output::text(",\"commented\":");
+    writeNumber(c.commented);
+    output::text(",\"dropped\":");
+    writeNumber(c.dropped);
+    output::text(",\"replaced\":");
+    writeNumber(c.replaced);
+    output::text(",\"left_out\":");
+    writeNumber(c.leftOut);
+    output::text("},");
 }
 
 }  // namespace
@@ -888,6 +940,7 @@ void writeJsonFileSummary(const FileTotals& f) {
 // list tools count their files in all only.
 void writeSummary(const RunTotals& t) {
     for (const FileTotals& f : t.perFile) writeFileSummary(f);
+    if (t.compile != nullptr) writeCompileSummary(*t.compile);
     const Counts& c = state.run;
     std::fprintf(stderr, "orvek: %lu file%s, %lu line%s, %lu entr%s, %lu report%s\n", t.files,
                  t.files == 1 ? "" : "s", t.lines, t.lines == 1 ? "" : "s", t.entries,
@@ -925,6 +978,7 @@ void writeJsonSummary(const RunTotals& t) {
         }
         output::text("],");
     }
+    if (t.compile != nullptr) writeJsonCompile(*t.compile);
     output::text("\"files\":");
     writeNumber(t.files);
     output::text(",\"lines\":");

@@ -29,7 +29,8 @@
 
 // Codes of the report line; 2 and 5 to 101 are not used. 107 to 110, 112 and
 // 113 come only from the checks that "profile fts-5000" turns on; 111 only
-// from --apply (--verify and --diff report a list's check value as 109).
+// from --apply (--verify and --diff report a list's check value as 109); 114
+// only from --compile.
 enum ErrorCode : int {
     ERR_CFG_OPEN = 1,        // a configuration file cannot be read; reason: its name
     ERR_CFG_STATEMENT = 3,   // a configuration statement is malformed
@@ -46,6 +47,7 @@ enum ErrorCode : int {
     ERR_DIFF = 111,          // a NODEDIFF does not apply (--apply only); reason: which fault
     ERR_INPUT_CUT = 112,     // a Ctrl-Z ends the input before the end of the file
     ERR_OUT_OF_REACH = 113,  // an Internet address no one on the Internet can reach; a warning by default
+    ERR_SEGMENT_LEFT = 114,  // a compile left a segment out or took its last good copy; reason: why
 };
 /// Whether `code` is one of the segment checks', whose severity a
 /// configuration may change and which it may ignore: 102 to 110, 112 and
@@ -111,6 +113,26 @@ void reportEntryBegin();
 void reportEntryEnd(const EntryAddress& address);
 /// Whether reports of the entry are held, waiting for its address.
 bool reportsHeld();
+
+/// One report of an entry as it is written, after the policy: what decides
+/// whether a compile keeps, comments or drops the entry.
+struct EntryReport {
+    int code;
+    bool warning;        // its severity in the run
+    const char* reason;  // the readable reason, valid during the call
+    std::size_t reasonLength;
+};
+/// Is told of each report of an entry at the entry's end, in the order they
+/// were made, those the policy drops left out. Only held reports are told
+/// (the gnu and json formats hold every entry's); the reports of a segment
+/// as a whole (109, 112) are not an entry's.
+class EntryReportTap {
+public:
+    virtual ~EntryReportTap() = default;
+    virtual void entryReport(const EntryReport& r) = 0;
+};
+/// The tap of the reports from here on (null: none); it must outlive them.
+void reportSetTap(EntryReportTap* tap);
 
 /// The value a report judged: the bytes of a field, a flag or a token as
 /// read; none when `text` is null.
@@ -201,6 +223,9 @@ struct FileTotals {
     unsigned long errors = 0, warnings = 0;
     std::vector<std::pair<int, unsigned long>> codes;  // the codes reported, in order, with their counts
     int status = 0;        // 0: passed, 1: failed, 2: could not be checked in full
+    /// What a compile did with the file ("accepted", "replaced", "rejected"),
+    /// said in place of PASS or FAIL; null in a check.
+    const char* outcome = nullptr;
 };
 /// Starts counting the reports of one file (the segment reports and
 /// warnings made until reportFileEnd).
@@ -208,11 +233,20 @@ void reportFileBegin();
 /// Fills the counts of `file` with what was reported since reportFileBegin.
 void reportFileEnd(FileTotals& file);
 
+/// What a compile made, for its summary.
+struct CompileTotals {
+    std::string list;  // the list's file as the reports name it
+    bool written = false;
+    unsigned long entries = 0, commented = 0, dropped = 0;
+    unsigned long replaced = 0, leftOut = 0;  // segments
+};
+
 /// What one run went through, for its summary.
 struct RunTotals {
     unsigned long files, lines, entries;
     int status;  // the exit status the run ends with
     std::vector<FileTotals> perFile;
+    const CompileTotals* compile = nullptr;  // a compile's list
 };
 /// The summary of -s, on standard error: each file's counts and PASS or
 /// FAIL, the totals, the reports by code with their meaning, and PASS or

@@ -33,6 +33,7 @@ cut at --max-k, the limits go in steps of --step KB. The full sweeps:
   memory_faults.py --binary build/orvek --sweep ulimit --step 4 --top 65536
 """
 import argparse
+import binascii
 import os
 import resource
 import subprocess
@@ -72,6 +73,28 @@ FILES = {
                 b",1,Node_1,Here,Jo,1-2-3,300\r\n",
 }
 
+# A compile of a net from its own segment and a hub's, whose file is
+# missing and whose last good copy stands in; a copyright file; and the diff
+# from last week's list, whose check value is right.
+FILES.update({
+    "net.ctl": b"include today.cfg\n"
+               b"make net 2:100\n"
+               b"copyright copy.txt\n"
+               b"on_fault 103 drop\n"
+               b"segment net 100 net100.seg\n"
+               b"segment hub 5 hub5.seg hub5.old\n",
+    "copy.txt": b"Copyright ####, Net 100\n",
+    "net100.seg": b"Host,100,Net_100,Here,Jo,1-2-3,300\r\n"
+                  b",1,Node_1,Here,Jo,1-2-3,300,V34,V32\r\n"
+                  b",2,Node_2,Here,Jo,1-2-3,300,XB\r\n"
+                  b"Hub,5,Hub_5,Here,Jo,1-2-3,300\r\n",
+    "hub5.old": b"Hub,5,Hub_5,Here,Jo,1-2-3,300\r\n"
+                b",1,Node_1,Here,Jo,1-2-3,300\r\n",
+    "last.ndl": b";A Net 100 Nodelist for Friday, March 7, 2025 -- Day number 066 : %05d\r\n"
+                % binascii.crc_hqx(b"Host,100,Net_100,Here,Jo,1-2-3,300\r\n", 0)
+                + b"Host,100,Net_100,Here,Jo,1-2-3,300\r\n",
+})
+
 # The runs, each with an option or a FILE but the last.
 RUNS = [
     ("gnu with summary", ["-q", "-f", "gnu", "-s", "-c", "small.cfg", "in.ndl"], b""),
@@ -79,6 +102,8 @@ RUNS = [
     ("echo from standard input", ["-c", "today.cfg", "-"], FILES["in.ndl"]),
     ("--check-config", ["--check-config", "-c", "today.cfg"], b""),
     ("--verify", ["--verify", "list.ndl"], b""),
+    ("--compile", ["--compile", "net.ctl", "--date", "2025-03-14", "-o", "out.ndl", "--diff-from", "last.ndl",
+                   "--diff-out", "out.dif", "-s"], b""),
     ("the compatible call", [], FILES["in.ndl"]),
 ]
 
