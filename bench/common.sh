@@ -8,6 +8,7 @@
 #   bench_build_bench TARGET...  build targets of build-bench/ (the same build type, ORVEK_BENCH=ON)
 #   bench_need_time              install GNU time with apt-get when /usr/bin/time is missing
 #   bench_nodelist LINES         prints the path of the cached LINES-line nodelist
+#   bench_z2list LINES           prints the path of the cached LINES-line Z2DAILY repeated
 #   bench_rundir                 prints a directory holding the matching Orvek.cfg
 
 BENCH_SEED=${BENCH_SEED:-20250308}
@@ -47,6 +48,21 @@ bench_nodelist() {
   if [ ! -f "$file" ]; then
     mkdir -p "$BENCH_DATA"
     python3 bench/gen_nodelist.py --lines "$lines" --seed "$BENCH_SEED" --out "$file.tmp"
+    mv "$file.tmp" "$file"
+  fi
+  echo "$file"
+}
+
+# The real list repeated (bench/repeat_z2daily.py), its header's check value
+# verified once after it was made.
+bench_z2list() {
+  local lines=$1 key file
+  key=$(cat bench/repeat_z2daily.py ../shared/data/nodelists/z2daily-2025.067 | sha256sum | cut -c1-12)
+  file=$BENCH_DATA/z2daily-$lines-$key.ndl
+  if [ ! -f "$file" ]; then
+    mkdir -p "$BENCH_DATA"
+    python3 bench/repeat_z2daily.py --lines "$lines" --out "$file.tmp"
+    python3 bench/repeat_z2daily.py --verify "$file.tmp" >/dev/null
     mv "$file.tmp" "$file"
   fi
   echo "$file"

@@ -126,6 +126,8 @@ Config::Config(const char* name, const ConfigOptions& options)
     impliesIndex.seal();
     if (!strFlagsLost && !built([&] { strFlags += ")$"; })) loseFlags();
     if (!strFlagsLost) compileLegalFlags();
+    // The names spelt out stand for the pattern's answer only where it has one.
+    if (possibleFlags == nullptr || !possibleFlags->compiled()) impliesIndex.forgetLegal();
     if (opts.check) {
         lintLegalFlags();
         lineCost.phones = nets.costliestPhones();
@@ -276,7 +278,26 @@ void Config::loadFlags(char* p) {
     }
     if (opts.locate && strFlags.size() != before)
         flagsPlaces.note(chain->file(), chain->line(), before, strFlags.size());
+    indexLegalNames(names);
     if (opts.check) lintFlags(names);  // quiet about a statement that compiles only with its neighbours
+}
+
+// The names of a flags statement, as appendChoices takes them apart, into
+// the index: those it spells out are answered there.
+void Config::indexLegalNames(const char* names) {
+    std::vector<std::string> each;
+    bool split = built([&] {
+        tokenizer list(" \t", ";\n", 1, 0, 1);
+        char* text = const_cast<char*>(names);  // the tokenizer only reads its text
+        for (char* n = list.first(text, nullptr, 0); n != nullptr; n = list.next(nullptr, 0))
+            each.emplace_back(n, static_cast<size_t>(list.last() - n));
+    });
+    if (!split) {
+        impliesIndex.refuse();
+        return;
+    }
+    for (const std::string& n : each)
+        if (!impliesIndex.addLegal(n)) return;
 }
 
 // The names of one flags statement as the legal-flags test sees them, a
@@ -658,8 +679,12 @@ boolean Config::testLegalPvt(const ndlStr& entry, bool hostNameCounts) const {
 
 const NetCfg* Config::getNetCfg(uint16_t number) const { return nets.get(number); }
 
-boolean Config::testFlag(const char* flag) const {
-    return possibleFlags != nullptr && possibleFlags->test(flag) ? 1 : 0;
+boolean Config::testFlag(const char* flag) const { return lookupFlag(flag, std::strlen(flag)).legal; }
+
+Config::FlagAnswer Config::lookupFlag(const char* flag, size_t length) const {
+    ImplicationIndex::Found found = impliesIndex.lookup(flag, length);
+    if (found.legal) return FlagAnswer{1, found.id};
+    return FlagAnswer{possibleFlags != nullptr && possibleFlags->test(flag) ? 1 : 0, found.id};
 }
 
 // A pattern that did not compile (possible only where the engine's errors

@@ -146,8 +146,18 @@ public:
     Config(const Config&) = delete;
     Config& operator=(const Config&) = delete;
 
+    /// What the check of one flag needs to know of it: whether it is legal,
+    /// and the number of its name in the implication index
+    /// (ImplicationIndex::noName: no rule names it).
+    struct FlagAnswer {
+        boolean legal;
+        std::uint32_t id;
+    };
     /// True when `flag` is one of the legal flags.
     boolean testFlag(const char* flag) const;
+    /// Whether `flag` (`length` characters) is legal, and its name's number,
+    /// from one lookup where a flags statement spells the flag out.
+    FlagAnswer lookupFlag(const char* flag, size_t length) const;
     /// True when `flags` breaks no implication rule; otherwise reports the first broken one (104).
     boolean testImplies(const char* flags) const;
     /// The same, given the flags of the list as well (each between two of its
@@ -225,6 +235,7 @@ private:
     void compileLegalFlags();
     void reportBroken(const Implied& rule, const char* flags, const ImplicationIndex::Flag* list, size_t n) const;
     void indexRule(const Implied& rule, const char* name, size_t length, const char* implied);
+    void indexLegalNames(const char* names);
     void lintFlags(const char* names);
     void lintLegalFlags();
     unsigned long long lint(unsigned long errorsBefore, const RegExp& re, const char* pattern, PatternUse use,

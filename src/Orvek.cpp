@@ -95,9 +95,10 @@ void checkNumber(ndlStr& e, EntryKind kind, const char* field) {
     }
 }
 
-// Step of a system name, location or sysop name: no blank.
-void checkName(char* to, std::size_t size, const char* field, std::size_t n, const char* what) {
-    if (fieldsyntax::name(field)) storeField(to, size, field, n);
+// Step of a system name, location or sysop name: no blank (fieldsyntax::name,
+// answered from the classes the split gathered).
+void checkName(char* to, std::size_t size, const char* field, std::size_t n, unsigned classes, const char* what) {
+    if (n > 0 && (classes & fieldtext::fieldBlank) == 0) storeField(to, size, field, n);
     else if (n == 0) report({.code = ERR_FIELD_SYNTAX, .echo = what, .readable = "%1 is empty", .value = field, .args = {what}});
     else
         report({.code = ERR_FIELD_SYNTAX, .echo = what, .readable = "%1 %v: has a blank (write _ for a blank)",
@@ -132,10 +133,12 @@ void checkFlags(steps::FlagList& list, LineFields& fields, char* spare) {
     boolean uFlags = 0;
     while (fields.more()) {
         std::size_t n;
-        char* flag = fields.next(spare, n);
+        unsigned classes;
+        char* flag = fields.next(spare, n, classes);
         char* tmp = flag - 1;
         tmp[0] = 'U';
-        if (!fieldsyntax::flag(tmp)) {
+        // fieldsyntax::flag of the "U" and the flag: the "U" is a flag character.
+        if ((classes & fieldtext::notFlagChar) != 0) {
             report({.code = ERR_FIELD_SYNTAX, .echo = flag,
                     .readable = "flag %v: %1 is not a flag character (letters, digits and # ! : @ _ . -)",
                     .value = {flag, n}, .args = {ReasonArg::byte(static_cast<unsigned char>(flag[fieldsyntax::flagRun(flag)]))}});
@@ -146,11 +149,13 @@ void checkFlags(steps::FlagList& list, LineFields& fields, char* spare) {
             continue;
         }
         const char* name = uFlags ? tmp : flag;
-        if (!steps::legalFlag(cfg, name)) {
+        std::size_t length = uFlags ? n + 1 : n;
+        steps::FlagAnswer answer = steps::lookFlag(cfg, name, length);
+        if (!answer.legal) {
             steps::reportIllegalFlag(cfg, name);
             continue;
         }
-        list.accept(name, uFlags ? n + 1 : n);
+        list.accept(name, length, answer.id);
     }
     list.close();
 }
@@ -171,12 +176,13 @@ boolean ndlStr::parse(char* input) {
 
     checkNumber(*this, kind, fields.next(spare));
 
-    field = fields.next(spare, n);
-    checkName(System, sizeof System, field, n, "system name");
-    field = fields.next(spare, n);
-    checkName(Location, sizeof Location, field, n, "location");
-    field = fields.next(spare, n);
-    checkName(Sysop, sizeof Sysop, field, n, "sysop name");
+    unsigned classes = 0;
+    field = fields.next(spare, n, classes);
+    checkName(System, sizeof System, field, n, classes, "system name");
+    field = fields.next(spare, n, classes);
+    checkName(Location, sizeof Location, field, n, classes, "location");
+    field = fields.next(spare, n, classes);
+    checkName(Sysop, sizeof Sysop, field, n, classes, "sysop name");
 
     checkPhone(*this, kind, fields.next(spare));
     steps::checkSpeed(cfg, *this, fields.next(spare));

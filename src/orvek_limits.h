@@ -43,11 +43,19 @@ constexpr uint16_t noNodeNumber = 65535;
 constexpr uint16_t initialZone = 2;
 constexpr uint16_t initialNet = 50;
 // The largest zone, region, net or node number today's lists use (FTS-5000:
-// a 15-bit number); the structure checks pack a number into 15 bits beside
-// the id of its zone or net.
+// a 15-bit number).
 constexpr uint16_t maxListNumber = 32767;
-constexpr int listNumberBits = 15;
-static_assert(maxListNumber < (1u << listNumberBits), "a list number must fit the structure checks' 15 bits");
+// The structure checks of a segment keep what a duplicate check needs in
+// arrays of one slot per number of that range, never in sets that grow
+// with the list: the zones of the segment, the nets and regions of the
+// current zone (and of a declared zone, apart until its Zone line) and the
+// nodes of the current net. A slot is a 4-byte stamp and the 8-byte line
+// of the number's first use, kept in two arrays (128 KB and 256 KB: every
+// number asks its stamp, only a duplicate its line), allocated with the
+// first number recorded; pages no number reaches are never touched. A slot
+// holds the stamp of the unit that last used its number, and a new unit
+// takes a new stamp instead of clearing the array.
+constexpr std::size_t structureSlots = std::size_t{maxListNumber} + 1;
 // The longest line today's rules check whole: one read, without its newline.
 constexpr std::size_t longestCheckedLine = lineBufferSize - 2;
 
@@ -173,6 +181,11 @@ constexpr std::size_t flagsSpanProbes = 20;
 // spells when they are at most this many; a larger family is tested as the
 // pattern it is.
 constexpr std::size_t maxSpelledNames = 16;
+// A flags statement's pattern lends the lookup of legal flags at most this
+// many of the names it matches (the 48 online times "#00" to "!23" of
+// "([#!]([01][0-9]|2[0-3]))+" among them); a family larger than that, such
+// as the T flags' two letters, is answered by the pattern alone.
+constexpr std::size_t maxSampledNames = 64;
 // The warning about a line that is no statement quotes at most this many
 // characters of its first word: enough for any keyword and a slip in it,
 // and a line of one long word stays a short warning.

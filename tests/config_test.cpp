@@ -9,12 +9,14 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "support/current_net.h"
 #include "support/entry_record.h"
 #include "support/stdout_capture.h"
 #include "support/temp_dir.h"
 #include "Config.h"
+#include "config/implication_index.h"
 #include "Orvek.h"
 
 namespace {
@@ -104,6 +106,95 @@ TEST_F(ConfigFiles, StatementsAreFoundAndFlagListsRead) {
         EXPECT_EQ(load(row.config), "");
         EXPECT_EQ(cfg->testFlag(row.flag), row.legal ? 1 : 0);
     }
+}
+
+// The names a flags statement spells out are answered by a lookup, the rest
+// by the pattern: both against the pattern itself, compiled here, on the
+// names, their spellings, near misses and other letter cases.
+TEST_F(ConfigFiles, SpeltOutNamesAnswerAsThePattern) {
+    const char* names[] = {"CM", "V32[Bb]", "XA\\.B", "U(NEC|ZEC)", "T[A-X][a-x]", "V3?", "[Hh]16", "IBN(:[0-9]+)?"};
+    std::string config = "flags";
+    std::string pattern = "^(";
+    for (const char* n : names) {
+        config += std::string(" ") + n;
+        pattern += std::string(pattern.size() > 2 ? "|(" : "(") + n + ")";
+    }
+    pattern += ")$";
+    load(config + "\nimplies CM = XA.B V32b\n");
+    RegExp oracle(pattern.c_str());
+    const char* flags[] = {"CM", "cm", "CMX", "C", "V32B", "V32b", "V32", "V3", "V", "V32BB", "XA.B", "XA\\.B", "XAxB",
+                           "UNEC", "UZEC", "NEC", "TAa", "TXx", "TAA", "H16", "h16", "16", "IBN", "IBN:24554", "IBN:",
+                           "", "U", "XA.", "V32[Bb]"};
+    for (const char* f : flags) {
+        SCOPED_TRACE(f);
+        EXPECT_EQ(cfg->testFlag(f), oracle.test(f));
+        EXPECT_EQ(cfg->lookupFlag(f, std::strlen(f)).legal, oracle.test(f));
+    }
+}
+
+// The names the lookup takes from a flags statement's pattern are names the
+// pattern matches: every text over the statements' own characters, up to
+// three of them, asked of the index and of the pattern compiled here. The
+// statements hold every piece the sampling reads (sets with ranges, "]" and
+// "-" as members, groups, empty alternatives, the three quantifiers) and
+// what it leaves to the pattern (".", anchors, families too large).
+TEST(LegalNameSampling, EveryNameTheIndexKnowsTheStatementMatches) {
+    struct Row {
+        const char* statement;
+        std::vector<const char*> sampled;  // some of the names the index must know
+    } rows[] = {
+        {"([#!]([01][0-9]|2[0-3]))+", {"#00", "!23", "#19", "!20"}},
+        {"(IB|IF|I)(:([-._0-9A-Za-z]+|\\[[.:0-9]+\\]))?(:[0-9]+)?", {"IB", "IF", "I"}},
+        {"U(NC|ZE|)", {"UNC", "UZE", "U"}},
+        {"A|B:", {"A", "B:"}},
+        {"(|D)", {"", "D"}},  // the empty flag as well
+        {"[]a][-b][c-][A-C-E]", {"]-cA", "ab-E", "a-cD"}},
+        {"X\\.Y?Z*", {"X."}},  // the shortest rounds only
+        {"Q+R", {"QR"}},
+        {"(AB)+C", {"ABC"}},
+        {"A.B", {}},
+        {"(^A|B)C", {"BC"}},
+        {"T[A-Za-z][A-Za-z]", {}},
+        {"[^A]B", {}},
+    };
+    const std::string alphabet = "#!0129:-.]ABCDEFIQRTUXYZabc\\";
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.statement);
+        ImplicationIndex index;
+        ASSERT_TRUE(index.addLegal(r.statement));
+        index.seal();
+        RegExp oracle((std::string("^((") + r.statement + "))$").c_str());
+        ASSERT_TRUE(oracle.compiled());
+        for (const char* name : r.sampled) EXPECT_TRUE(index.lookup(name, std::strlen(name)).legal) << name;
+        std::vector<std::string> texts{""};
+        for (std::size_t length = 0, from = 0; length < 3; ++length) {
+            std::size_t to = texts.size();
+            for (std::size_t i = from; i < to; ++i)
+                for (char c : alphabet) texts.push_back(texts[i] + c);
+            from = to;
+        }
+        std::size_t known = 0;
+        for (const std::string& t : texts) {
+            if (!index.lookup(t.c_str(), t.size()).legal) continue;
+            ++known;
+            EXPECT_TRUE(oracle.test(t.c_str())) << '"' << t << "\" is known legal but does not match";
+        }
+        if (r.sampled.empty()) {
+            EXPECT_EQ(known, 0u);
+        }
+    }
+}
+
+// A name spelt out is legal only by the pattern it is part of: one that does
+// not compile (too many groups) makes no flag legal, the spelt-out ones
+// included.
+TEST_F(ConfigFiles, SpeltOutNamesAreNotLegalWhenThePatternFails) {
+    std::string config = "flags CM XA\n";
+    for (int i = 0; i < 50; ++i) config += "flags N" + std::to_string(i) + "(x)\n";
+    load(config);
+    EXPECT_EQ(cfg->testFlag("CM"), 0);
+    EXPECT_EQ(cfg->lookupFlag("XA", 2).legal, 0);
+    EXPECT_EQ(cfg->testFlag("N1x"), 0);
 }
 
 TEST_F(ConfigFiles, ALongLineIsReadInPieces) {

@@ -11,6 +11,8 @@
 
 #include "Orvek.h"
 #include "check/fieldsyntax.h"
+#include "check/fieldtext.h"
+#include "check/today.h"
 #include "regexp.h"
 
 namespace {
@@ -82,6 +84,46 @@ TEST(FieldSyntax, AnswersAsThePatternsOnLongRandomTexts) {
         if (draw % 7 == 0) text[in(random) % text.size()] = alphabet[pick(random)];  // one odd character
         expectSame(text);
     }
+}
+
+// The classes the split gathers stand in for the name and flag patterns and
+// for today's printable test: each byte alone and inside a field, random
+// fields, and a text longer than a read, whose field is cut (the classes
+// then are those of the part kept).
+void expectClassesAnswer(const std::string& line) {
+    SCOPED_TRACE(line);
+    char spare[fieldBufferSize + 1];
+    fieldtext::LineFields fields(line.c_str());
+    do {
+        std::size_t n;
+        unsigned classes;
+        char* field = fields.next(spare, n, classes);
+        std::string withU = "U";  // appended, not "U" + field: GCC 12 at -O3 warns of an overlap it imagines
+        withU += field;
+        ASSERT_EQ(n > 0 && (classes & fieldtext::fieldBlank) == 0, rname.test(field) != 0) << field;
+        ASSERT_EQ((classes & fieldtext::notFlagChar) == 0, rflag.test(withU.c_str()) != 0) << field;
+        ASSERT_EQ(fieldtext::printableField(n, classes), today::printable(field)) << field;
+    } while (fields.more());
+}
+
+TEST(FieldSyntax, TheSplitsClassesAnswerAsThePatterns) {
+    for (int b = 1; b < 256; ++b) {
+        std::string c(1, static_cast<char>(b));
+        expectClassesAnswer(c + ",a" + c + "z,x\n");
+    }
+    std::mt19937 random(7);
+    std::uniform_int_distribution<size_t> length(0, 12), pick(0, alphabet.size() - 1);
+    for (int draw = 0; draw < 5000; ++draw) {
+        std::string line;
+        for (int f = 0; f < 8; ++f) {
+            for (size_t n = length(random); n > 0; --n) line += alphabet[pick(random)];
+            line += ',';
+        }
+        expectClassesAnswer(line + "\n");
+    }
+    std::string longField(fieldBufferSize - 2, 'a');
+    expectClassesAnswer(",," + longField + " b,c" + std::string(lineBufferSize, 'x'));
+    expectClassesAnswer(",," + longField.substr(1) + " b,c" + std::string(lineBufferSize, 'x'));
 }
 
 }  // namespace

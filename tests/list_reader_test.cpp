@@ -122,9 +122,9 @@ TEST(Crc16, TablesAgreeWithTheBitwiseDefinition) {
     std::mt19937 random(20260821);
     std::string data(300, '\0');
     for (char& c : data) c = static_cast<char>(random());
-    // Every length and alignment around the eight-byte steps, from a start
-    // that is not zero.
-    for (std::size_t from = 0; from < 9; ++from)
+    // Every length and alignment around the steps of sixteen and eight
+    // bytes, from a start that is not zero.
+    for (std::size_t from = 0; from < 17; ++from)
         for (std::size_t n = 0; from + n <= 80; ++n) {
             auto seed = static_cast<uint16_t>(random());
             ASSERT_EQ(crc16::update(seed, data.data() + from, n), crc16::updateBitwise(seed, data.data() + from, n))

@@ -34,6 +34,8 @@ protected:
         std::string copy = line;
         return stdoutOf([&] { check->parse(entry, copy.data()); });
     }
+    // What the segment's check of reachability (110) is given by the line.
+    bool unreachable() const { return check->facts().unpublished && !check->facts().reachable; }
 
     ndlStr entry{};
 
@@ -86,6 +88,29 @@ TEST_F(ParseToday, ARefusedKeywordLeavesTheLineWithout) {
     EXPECT_EQ(parse("hOsT,5040,S,L,S,-Unpublished-,300,IBN\n"), "");
     EXPECT_STREQ(entry.Prefix, "Host");
     EXPECT_EQ(ndlStr::currNet, 5040);
+}
+
+// Only an unpublished entry needs a flag that reaches it, and the search
+// ends at the first such flag, wherever it stands among the others.
+TEST_F(ParseToday, AnUnpublishedEntryIsReachedByAnyOfItsFlags) {
+    struct Row { const char* phoneAndFlags; bool unreachable; } rows[] = {
+        {"-Unpublished-,300", true},
+        {"-Unpublished-,300,CM,XA", true},
+        {"-Unpublished-,300,IBN", false},
+        {"-Unpublished-,300,CM,XA,IBN", false},             // the last flag
+        {"-Unpublished-,300,IBN,CM,XA", false},             // the first
+        {"-Unpublished-,300,FOO,ibn:host.example", false},  // after an illegal flag, any letter case
+        {"-Unpublished-,300,XA,U,ENC,IBN", false},          // a plain flag after the U
+        {"-Unpublished-,300,INA:host.example,CM", true},    // an address alone
+        {"-Unpublished-,300,IBNX,IB", true},
+        {"7-3-4,300,CM", false},                            // published: reached by its phone
+        {"7-3-4,300,IBN", false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.phoneAndFlags);
+        parse(std::string(",1,S,L,S,") + r.phoneAndFlags + "\n");
+        EXPECT_EQ(unreachable(), r.unreachable);
+    }
 }
 
 }  // namespace

@@ -30,7 +30,7 @@ EntryFacts factsOf(const std::string& token) {
     case '.': e.kind = Kind::node; break;
     default: e.kind = Kind::unknown; break;
     }
-    std::string number = token.substr(1);
+    std::string number = token.substr(1, token.find('=') - 1);
     e.numberValid = !number.empty() && number != "x";
     if (e.numberValid) e.number = static_cast<uint16_t>(std::stoi(number));
     return e;
@@ -51,7 +51,19 @@ std::vector<std::string> check(const std::string& segment, const std::string& de
     std::istringstream entries(segment);
     std::string token;
     while (entries >> token) {
-        reports.push_back(stdoutOf([&] { s.check(factsOf(token)); }));
+        EntryFacts e = factsOf(token);
+        // "=NEC:Ann": the entry carries a coordinator flag, its sysop Ann.
+        std::size_t eq = token.find('=');
+        std::string sysop;
+        if (eq != std::string::npos) {
+            std::string flag = token.substr(eq + 1, token.find(':') - eq - 1);
+            sysop = token.substr(token.find(':') + 1);
+            e.coordinators = flag == "ZEC" ? EntryFacts::zec : flag == "REC" ? EntryFacts::rec
+                                                           : flag == "NEC" ? EntryFacts::nec
+                                                                           : EntryFacts::nc;
+            e.sysop = sysop.c_str();
+        }
+        reports.push_back(stdoutOf([&] { s.check(e); }));
     }
     return reports;
 }
@@ -94,7 +106,41 @@ TEST(Structure, Duplicates) {
         {"Z2 .1 R24 .1", {"", "", "", ""}},
         // The number was refused: nothing to compare.
         {"Z2 H5020 .x .x", {"", "", "", ""}},
+        // A net met again is a duplicate, and a net of its own: its nodes are
+        // not those of the first one.
+        {"Z2 H5020 .1 H5030 .2 H5020 .1 .1", {"", "", "", "", "", e107("net 2:5020"), "", e107("node 2:5020/1")}},
+        // So is a zone, with its nets.
+        {"Z2 H10 .1 Z3 H10 .1 Z2 H10 .1", {"", "", "", "", "", "", e107("zone 2"), "", ""}},
+        // The ends of the range.
+        {"Z32767 R32767 H1 .32767 .1 .32767", {"", "", "", "", "", e107("node 32767:1/32767")}},
     });
+}
+
+// The stamps of the units come round after 2^32 - 1 units. The new round
+// must not take the stamp 0, which marks a slot no unit has used (every
+// number would then be a duplicate), nor keep a number of the last unit
+// before the wrap.
+TEST(Structure, StampsThatComeRound) {
+    NumberStamps s(UINT32_MAX - 2);
+    unsigned long line = 0;
+    unsigned long first = 0;
+    auto isNew = [&](uint16_t number) { return s.isNew(number, ++line, first); };
+    s.open();
+    EXPECT_TRUE(isNew(7));
+    s.open();  // the last stamp of the round
+    EXPECT_TRUE(isNew(7));
+    EXPECT_FALSE(isNew(7));
+    EXPECT_EQ(first, 2u);
+    EXPECT_TRUE(isNew(maxListNumber));
+    s.open();  // the next round
+    EXPECT_TRUE(isNew(123));  // a slot no unit has used
+    EXPECT_TRUE(isNew(7));
+    EXPECT_TRUE(isNew(maxListNumber));
+    EXPECT_FALSE(isNew(7));
+    EXPECT_EQ(first, 6u);
+    s.open();
+    EXPECT_TRUE(isNew(7));
+    EXPECT_TRUE(isNew(123));
 }
 
 TEST(Structure, DuplicatesInSegmentsThatBeginBelowAZone) {
@@ -202,6 +248,37 @@ TEST(Structure, DeclaredSegments) {
         {"H5020 .1 Z2", {"", "", ""}, "zone 2"},
         {"H5020 .1 Z3", {"", "", e108("Zone 3 in a segment of zone 2")}, "zone 2"},
         {"H5020 .1 .1", {"", "", e107("node 2:5020/1")}, "zone 2"},
+        // The declared zone's own Zone line, met later, is the same zone:
+        // the nets before it are its nets, even after another zone between.
+        {"H5020 .1 Z2 H5020", {"", "", "", e107("net 2:5020")}, "zone 2"},
+        {"H5020 Z3 H5020 Z2 H5020", {"", e108("Zone 3 in a segment of zone 2"), "", "", e107("net 2:5020")}, "zone 2"},
+        {"H5020 ? H5020 Z2 H5020 Z2 H5020", {"", "", "", "", e107("net 2:5020"), e107("zone 2"), ""}, "zone 2"},
+        {"H5020 .1 Z2 H5020", {e108("the segment of zone 2 begins with Host 5020, not with Zone 2"), "",
+                               e108("Zone 2 in the segment of zone 2"), e107("net 2:5020")}, "zone:2"},
+    });
+}
+
+// A coordinator flag once in its unit: the current zone's, region's or
+// net's, each unit met once, but the declared zone, whose Zone line met
+// later is the same zone.
+TEST(Structure, CoordinatorFlagsOnceInTheirUnit) {
+    auto twice = [](const char* flag, const char* unit, const char* first, const char* second) {
+        return e107(std::string(flag) + " twice in " + unit + ": " + first + " and " + second);
+    };
+    checkRows({
+        {"Z2 H10 .1=NEC:Ann .2=NEC:Bob", {"", "", "", twice("NEC", "net 2:10", "2:10/1", "2:10/2")}},
+        {"Z2 H10 .1=NEC:Ann .2=NEC:ann", {"", "", "", ""}},  // one sysop, in any letter case
+        {"Z2 H10 .1=NEC:Ann .2=NC:Bob", {"", "", "", ""}},
+        {"Z2 H10 .1=NEC:Ann H11 .2=NEC:Bob", {"", "", "", "", ""}},
+        {"Z2 H10 .1=NEC:Ann ? .2=NEC:Bob", {"", "", "", "", ""}},
+        {"Z2 R24 .1=REC:Ann H10 .2=REC:Bob", {"", "", "", "", twice("REC", "region 2:24", "2:24/1", "2:10/2")}},
+        {"Z2 R24 .1=REC:Ann R25 .2=REC:Bob", {"", "", "", "", ""}},
+        {"Z2 .1=ZEC:Ann R24 H10 .2=ZEC:Bob", {"", "", "", "", twice("ZEC", "zone 2", "2:2/1", "2:10/2")}},
+        {"Z2 .1=ZEC:Ann Z3 .2=ZEC:Bob", {"", "", "", ""}},
+        {"Z2 .1=ZEC:Ann Z3 Z2 .2=ZEC:Bob", {"", "", "", e107("zone 2"), ""}},
+        {"H10 .1=ZEC:Ann Z2 .2=ZEC:Bob", {"", "", "", twice("ZEC", "zone 2", "2:10/1", "2:2/2")}, "zone 2"},
+        {"H10 .1=ZEC:Ann ? H11 .2=ZEC:Bob Z2 .3=ZEC:Cid",
+         {"", "", "", "", "", "", twice("ZEC", "zone 2", "2:10/1", "2:2/3")}, "zone 2"},
     });
 }
 

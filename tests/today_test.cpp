@@ -40,6 +40,74 @@ TEST(TodayKeyword, AnyLetterCaseSpeltAsTheListSpellsIt) {
     }
 }
 
+// Case folding against a model of its own (lower-case both, compare): every
+// letter case of every keyword, and each with a character changed for one of
+// the bytes next to the letters ("@" before "A", "[" after "Z", "`" and "{"
+// around the lower case, 8-bit letters), dropped or added, so that a fold
+// that treats a neighbour as a letter shows.
+std::string lowered(std::string s) {
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return s;
+}
+
+const char* keywordModel(const std::string& field) {
+    static const char* const keywords[] = {"Zone", "Region", "Host", "Hub", "Hold", "Down", "Pvt"};
+    if (field.empty()) return "";
+    for (const char* k : keywords)
+        if (lowered(field) == lowered(k)) return k;
+    return nullptr;
+}
+
+// Every letter case of `word`, and each of them with one byte changed,
+// dropped or added.
+std::vector<std::string> variantsOf(const std::string& word) {
+    static const char neighbours[] = {'@', '[', '`', '{', '\xC0', '\xE0', '\xFF'};
+    std::vector<std::string> out;
+    for (unsigned mask = 0; mask < (1u << word.size()); ++mask) {
+        std::string v = word;
+        for (std::size_t i = 0; i < v.size(); ++i)
+            if ((mask >> i & 1) != 0 && v[i] >= 'a' && v[i] <= 'z') v[i] = static_cast<char>(v[i] - 'a' + 'A');
+        out.push_back(v);
+        for (std::size_t i = 0; i < v.size(); ++i) {
+            for (char n : neighbours) out.push_back(v.substr(0, i) + n + v.substr(i + 1));
+            out.push_back(v.substr(0, i) + v.substr(i + 1));
+        }
+        for (char n : neighbours) out.push_back(v + n);
+    }
+    return out;
+}
+
+TEST(TodayKeyword, EveryLetterCaseAgainstAModel) {
+    for (const char* k : {"zone", "region", "host", "hub", "hold", "down", "pvt", "ho", "h"}) {
+        for (const std::string& v : variantsOf(k)) {
+            SCOPED_TRACE(v);
+            const char* model = keywordModel(v);
+            const char* got = today::keyword(v.c_str());
+            if (model == nullptr) EXPECT_EQ(got, nullptr);
+            else EXPECT_STREQ(got, model);
+        }
+    }
+}
+
+TEST(TodayReachable, EveryLetterCaseAgainstAModel) {
+    static const char* const names[] = {"ibn", "ifc", "itn", "ivm", "ift", "itx", "iuc", "imi", "ise", "evy", "ema", "iem"};
+    auto model = [](const std::string& flag) {
+        std::string name = lowered(flag.substr(0, flag.find(':')));
+        for (const char* n : names)
+            if (name == n) return true;
+        return false;
+    };
+    for (const char* n : names) {
+        for (const std::string& v : variantsOf(n)) {
+            for (const std::string& flag : {v, v + ":24555", v + "x:1"}) {
+                SCOPED_TRACE(flag);
+                EXPECT_EQ(today::reachable(flag.c_str()), model(flag));
+            }
+        }
+    }
+}
+
 TEST(TodayNumber, OneToFiveDigitsFrom1To32767) {
     struct Row { const char* field; bool ok; uint16_t value; } rows[] = {
         {"1", true, 1}, {"32767", true, 32767}, {"5020", true, 5020},

@@ -41,6 +41,12 @@ boolean legalFlag(const Config* config, const char* flag) {
     return config != nullptr ? config->testFlag(flag) : flag[0] == '\0';
 }
 
+FlagAnswer lookFlag(const Config* config, const char* flag, std::size_t length) {
+    if (config == nullptr) return FlagAnswer{flag[0] == '\0', ImplicationIndex::noName};
+    Config::FlagAnswer a = config->lookupFlag(flag, length);
+    return FlagAnswer{a.legal, a.id};
+}
+
 bool unpublished(const Config* config, const char* phone) { return unpublishedSpelling(config, phone) != nullptr; }
 
 const char* unpublishedSpelling(const Config* config, const char* phone) {
@@ -150,18 +156,21 @@ void reportIllegalPvt(const char* prefix, const NetName& net) {
 
 FlagList::FlagList(ndlStr& e) : entry(e) { e.Flags[0] = '\0'; }
 
-void FlagList::accept(const char* name, std::size_t length) {
+void FlagList::accept(const char* name, std::size_t length, std::uint32_t id) {
     std::size_t room = flagsBufferSize - 1 - used;  // the guard of appendFlags
     if (room > 0) {
         entry.Flags[used++] = ' ';
         --room;
     }
+    std::size_t asked = length;
     if (length > room) length = room;
     std::size_t at = used;
-    std::memcpy(entry.Flags + used, name, length);
+    fieldtext::copyShort(entry.Flags + used, name, length);
     used += length;
     entry.Flags[used] = '\0';
-    if (n < flagsBufferSize) list[n++] = ImplicationIndex::Flag{entry.Flags + at, length};
+    // A flag cut by the guard is not the name that was looked up.
+    if (length != asked) id = ImplicationIndex::notLookedUp;
+    if (n < flagsBufferSize) list[n++] = ImplicationIndex::Flag{entry.Flags + at, length, id};
 }
 
 void FlagList::close() {

@@ -27,6 +27,13 @@ EntryFacts::Kind kindOf(const char* keyword);
 
 /// `flag` is one of the legal flags (only the empty flag without a configuration).
 boolean legalFlag(const Config* config, const char* flag);
+/// The same for `flag` of `length` characters, with the number of its name
+/// in the implication index (ImplicationIndex::noName: none).
+struct FlagAnswer {
+    boolean legal;
+    std::uint32_t id;
+};
+FlagAnswer lookFlag(const Config* config, const char* flag, std::size_t length);
 /// "-Unpublished-", or a list's own spelling of it ("unpublished" statement).
 bool unpublished(const Config* config, const char* phone);
 /// The same, as the spelling that matched (a text that outlives the line), or null.
@@ -71,8 +78,9 @@ class FlagList {
 public:
     /// Starts the list of `e` empty.
     explicit FlagList(ndlStr& e);
-    /// Appends a blank and the accepted flag `name` of `length` characters.
-    void accept(const char* name, std::size_t length);
+    /// Appends a blank and the accepted flag `name` of `length` characters,
+    /// whose name has the number `id` in the implication index.
+    void accept(const char* name, std::size_t length, std::uint32_t id);
     /// Ends the list with its last blank.
     void close();
     /// The implication rules on the list (104 through the rule that breaks).

@@ -28,13 +28,61 @@ inline bool digitsValue(const char* digits, uint32_t limit, uint32_t& value) {
     return true;
 }
 
-// The characters that end a field, as a table: one load a character where
-// three compares were.
-struct FieldStops {
-    bool of[256] = {};
-    constexpr FieldStops() { of[static_cast<unsigned char>(',')] = of[static_cast<unsigned char>('\n')] = of[0] = true; }
+// What the entry checks ask of every character of a field, as one table:
+// whether it ends the field, and the classes of the field syntax it falls
+// outside. The pass that finds a field's end gathers its classes too, so
+// no test of a name's or a flag's characters reads the field again.
+enum FieldClass : unsigned char {
+    fieldStop = 1,       // ",", the newline and the text's 0 end a field
+    fieldBlank = 2,      // " ": no name of the compatible rules holds one
+    notPrintable = 4,    // outside printable ASCII without blank and comma (today's fields)
+    notFlagChar = 8,     // outside [0-9a-zA-Z#!:@_.-] (the compatible rules' flags)
 };
-inline constexpr FieldStops fieldStops{};
+
+struct FieldClasses {
+    unsigned char of[256] = {};
+    constexpr FieldClasses() {
+        for (int c = 0; c < 256; ++c) {
+            bool flagChar = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '#' ||
+                            c == '!' || c == ':' || c == '@' || c == '_' || c == '.' || c == '-';
+            unsigned char k = 0;
+            if (c == ',' || c == '\n' || c == 0) k |= fieldStop;
+            if (c == ' ') k |= fieldBlank;
+            if (c <= ' ' || c >= 0x7F || c == ',') k |= notPrintable;
+            if (!flagChar) k |= notFlagChar;
+            of[c] = k;
+        }
+    }
+};
+inline constexpr FieldClasses fieldClasses{};
+
+/// The classes of `n` characters of a field (none of them a stop).
+inline unsigned classesOf(const char* p, std::size_t n) {
+    unsigned k = 0;
+    for (std::size_t i = 0; i < n; ++i) k |= fieldClasses.of[static_cast<unsigned char>(p[i])];
+    return k;
+}
+/// A field of `n` characters of `classes` is printable ASCII without blank
+/// and comma, and not empty (today::printable).
+inline bool printableField(std::size_t n, unsigned classes) { return n > 0 && (classes & notPrintable) == 0; }
+
+// `n` bytes of a field, in words of eight with the last one overlapping:
+// a memcpy of a length the compiler does not know becomes a string move
+// here, which takes longer to start than a field of a few words takes to
+// copy.
+inline void copyShort(char* to, const char* from, std::size_t n) {
+    if (n >= 8) {
+        for (std::size_t i = 0; i + 8 < n; i += 8) std::memcpy(to + i, from + i, 8);
+        std::memcpy(to + n - 8, from + n - 8, 8);
+    } else if (n >= 4) {
+        std::memcpy(to, from, 4);
+        std::memcpy(to + n - 4, from + n - 4, 4);
+    } else if (n > 0) {
+        to[0] = from[0];
+        to[n / 2] = from[n / 2];
+        to[n - 1] = from[n - 1];
+    }
+}
 
 // The fields of an entry line, one after another, as a tokenizer with the
 // delimiter "," and the stop "\n" hands them out (an empty field between two
@@ -57,18 +105,23 @@ public:
         }
     }
 
-    /// The next field and its length `n`. `spare` (fieldBufferSize + 1
-    /// bytes) may receive it. A line that has run out of fields gives the
-    /// empty text, so a missing field is checked like an empty one.
-    char* next(char* spare, std::size_t& n) {
+    /// The next field, its length `n` and the classes of its characters
+    /// (FieldClass, the stop aside). `spare` (fieldBufferSize + 1 bytes) may
+    /// receive it. A line that has run out of fields gives the empty text,
+    /// so a missing field is checked like an empty one.
+    char* next(char* spare, std::size_t& n, unsigned& classes) {
         if (rest == nullptr) {
             spare[1] = '\0';
             n = 0;
+            classes = 0;
             return spare + 1;
         }
-        const char* p = stopAt(rest);
+        const char* p = stopAt(rest, classes);
         n = static_cast<std::size_t>(p - rest);
-        if (n > fieldBufferSize - 2) n = fieldBufferSize - 2;
+        if (n > fieldBufferSize - 2) {
+            n = fieldBufferSize - 2;
+            classes = classesOf(rest, n);  // the classes of the part that is kept
+        }
         char* field;
         if (inPlace) {
             field = text + (rest - text);
@@ -81,6 +134,10 @@ public:
         rest = comma ? p + 1 : nullptr;
         return field;
     }
+    char* next(char* spare, std::size_t& n) {
+        unsigned classes;
+        return next(spare, n, classes);
+    }
     char* next(char* spare) {
         std::size_t n;
         return next(spare, n);
@@ -89,9 +146,12 @@ public:
     bool more() const { return rest != nullptr; }
 
 private:
-    // The first stop at or after `p`.
-    static const char* stopAt(const char* p) {
-        while (!fieldStops.of[static_cast<unsigned char>(*p)]) ++p;
+    // The first stop at or after `p`, and the classes of the characters
+    // before it.
+    static const char* stopAt(const char* p, unsigned& classes) {
+        unsigned k = 0;
+        for (unsigned c; ((c = fieldClasses.of[static_cast<unsigned char>(*p)]) & fieldStop) == 0; ++p) k |= c;
+        classes = k;
         return p;
     }
 
@@ -105,7 +165,7 @@ private:
 // that hands parse a longer text than the reader ever does.
 inline void storeField(char* to, std::size_t size, const char* field, std::size_t n) {
     if (n >= size) n = size - 1;
-    std::memcpy(to, field, n);
+    copyShort(to, field, n);
     to[n] = '\0';
 }
 inline void storeField(char* to, std::size_t size, const char* field) { storeField(to, size, field, std::strlen(field)); }

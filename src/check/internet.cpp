@@ -440,6 +440,11 @@ Verdict flagValue(std::string_view flag) {
 }
 
 Verdict flagValue(std::string_view flag, const FlagForm& f) {
+    Address unused;
+    return flagValue(flag, f, unused);
+}
+
+Verdict flagValue(std::string_view flag, const FlagForm& f, Address& parsed) {
     const FlagForm* form = &f;
     std::size_t colon = flag.find(':');
     if (colon == std::string_view::npos) {
@@ -458,8 +463,8 @@ Verdict flagValue(std::string_view flag, const FlagForm& f) {
     ValueParts parts;
     Verdict v = splitValue(flag, v0, *form, parts);
     if (!v.ok()) return v;
+    Address a;
     if (!parts.addressText.empty()) {
-        Address a;
         v = shifted(address(parts.addressText, a), static_cast<std::size_t>(parts.addressText.data() - flag.data()));
         if (!v.ok()) return v;
     }
@@ -468,6 +473,7 @@ Verdict flagValue(std::string_view flag, const FlagForm& f) {
         v = shifted(port(parts.portText, p), static_cast<std::size_t>(parts.portText.data() - flag.data()));
         if (!v.ok()) return v;
     }
+    if (!parts.addressText.empty()) parsed = a;
     return Verdict{};
 }
 

@@ -189,6 +189,9 @@ const FlagForm* internetFlag(std::string_view flag);
 Verdict flagValue(std::string_view flag);
 /// The same for a flag whose form internetFlag has found.
 Verdict flagValue(std::string_view flag, const FlagForm& form);
+/// The same, and the address of a flag that passes, as `address` reads it,
+/// into `parsed` (left as it is where the flag gives none).
+Verdict flagValue(std::string_view flag, const FlagForm& form, Address& parsed);
 
 /// The address part of an Internet flag that has one ("bbs.example.org"
 /// of "IBN:bbs.example.org:24555", the e-mail address of "IEM:a@b.org"),

@@ -131,7 +131,8 @@ bool InternetEntryCheck::flagReported(const char* text) {
     if (form->protocol && where.empty()) bareProtocol = true;
     bool hasValue = flag.size() > std::strlen(form->name);  // a ":" and what follows it
     if (!hasValue && form->takes != Takes::address) return false;  // a bare flag has nothing to be wrong
-    Verdict v = internet::flagValue(flag, *form);
+    internet::Address parsed;
+    Verdict v = internet::flagValue(flag, *form, parsed);
     if (!v.ok()) {
         reportMalformed(text, *form, v);
         return true;
@@ -139,11 +140,12 @@ bool InternetEntryCheck::flagReported(const char* text) {
     if (form->takes == Takes::mail || where.empty()) return false;  // no host to reach: an e-mail host is not asked
     pending = text;
     pendingAddress = where;
+    pendingParsed = parsed;
     return false;
 }
 
 void InternetEntryCheck::flagLegal() {
-    if (pending != nullptr) checkReach(pending, pendingAddress);
+    if (pending != nullptr) checkReach(pending, pendingAddress, pendingParsed);
     pending = nullptr;
 }
 
@@ -161,11 +163,10 @@ void InternetEntryCheck::reportMalformed(const char* text, const FlagForm& form,
             .warningByDefault = v.fault == Fault::trailingDot});
 }
 
-// The address `where` of a protocol flag or of INA.
-void InternetEntryCheck::checkReach(const char* text, std::string_view where) {
+// The address `where` of a protocol flag or of INA, read as `a` when the
+// flag's value passed.
+void InternetEntryCheck::checkReach(const char* text, std::string_view where, const internet::Address& a) {
     std::string_view flag = text;
-    internet::Address a;
-    if (!internet::address(where, a).ok()) return;
     const reserved::Block* block = internet::unreachable(a, overlays);
     if (block == nullptr) return;
     BlockWords words(*block);

@@ -56,7 +56,7 @@ public:
 
 private:
     void reportMalformed(const char* flag, const internet::FlagForm& form, const internet::Verdict& v);
-    void checkReach(const char* flag, std::string_view address);
+    void checkReach(const char* flag, std::string_view where, const internet::Address& address);
     void reportNoAddress(const char* protocol, std::string_view systemText, const EntryAddress& address);
 
     std::span<const std::string_view> nodeDomains;
@@ -65,7 +65,8 @@ private:
 
     internet::EntryAddresses addresses;
     const char* pending = nullptr;  // the Internet flag flagLegal is about, or null
-    std::string_view pendingAddress;  // its address
+    std::string_view pendingAddress;  // its address as written
+    internet::Address pendingParsed;  // and as read
     const char* system = nullptr;  // the system name that passed its check, or null
     bool otherNode = false;
     bool inaGiven = false;        // an INA flag, well formed or not

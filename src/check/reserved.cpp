@@ -24,9 +24,19 @@ struct V6Entry {
     Block block;
 };
 
+// The length of the last label of `name`: a name can be under a domain only
+// where the two end in labels of one length, which rules out most of the
+// table with one compare.
+constexpr std::size_t lastLabelLength(std::string_view name) {
+    std::size_t dot = name.rfind('.');
+    return dot == std::string_view::npos ? name.size() : name.size() - dot - 1;
+}
+
 struct NameEntry {
-    const char* name;  // without a leading dot
+    constexpr NameEntry(std::string_view n, Block b) : name(n), block(b), lastLabel(lastLabelLength(n)) {}
+    std::string_view name;  // without a leading dot
     Block block;
+    std::size_t lastLabel;
 };
 
 // The IANA IPv4 Special-Purpose Address Registry, the entries whose
@@ -145,8 +155,9 @@ bool underDomain(std::string_view name, std::string_view domain) {
 }
 
 const Block* nameBlock(std::string_view name) {
+    std::size_t last = lastLabelLength(name);
     for (const NameEntry& e : nameTable)
-        if (underDomain(name, e.name)) return &e.block;
+        if (e.lastLabel == last && underDomain(name, e.name)) return &e.block;
     return nullptr;
 }
 

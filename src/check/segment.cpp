@@ -68,7 +68,8 @@ void checkSegment(LineRules& rules, TextReader& in, const char* name, const Segm
             if (text[0] != ';') ++file.entries;
             reportEntryBegin();
             rules.checkEntry(record, text, n - static_cast<std::size_t>(text - buff));
-            reportEntryEnd(rules.address(record));
+            // The address is asked only for a report that waits for it.
+            reportEntryEnd(reportsHeld() ? rules.address(record) : EntryAddress{});
         }
         inLine = buff[n - 1] != '\n';
         if (!inLine) ++line;

@@ -3,7 +3,10 @@
 #include "check/structure.h"
 
 #include <cctype>
+#include <cstdlib>
+#include <cstring>
 
+#include "allocation.h"
 #include "built.h"
 #include "orvek_limits.h"
 #include "report/report.h"
@@ -54,19 +57,58 @@ void ListStructure::duplicate(const std::string& what, const std::string& addres
 
 unsigned long ListStructure::placeNow() const { return places != nullptr ? places->here() : reportPlaceLine(); }
 
+std::string ListStructure::placeNamed(unsigned long at) const {
+    return places != nullptr ? places->named(at) : "line " + std::to_string(at);
+}
+
+NumberStamps::~NumberStamps() {
+    std::free(stamps);
+    std::free(lines);
+}
+
+// When the stamps come round, every slot is cleared once, so that no slot
+// keeps a stamp that a new unit could take again.
+void NumberStamps::open() {
+    if (++stamp != 0) return;
+    if (stamps != nullptr) std::memset(stamps, 0, structureSlots * sizeof *stamps);
+    stamp = 1;
+}
+
+bool NumberStamps::isNew(uint16_t number, unsigned long line, unsigned long& firstLine) {
+    if (number >= structureSlots) return true;  // no list number: the checks never pass one
+    if (stamps == nullptr) {
+        if (unavailable) return true;
+        stamps = static_cast<uint32_t*>(allocation::zeroed(structureSlots, sizeof *stamps));
+        lines = static_cast<unsigned long*>(allocation::block(structureSlots * sizeof *lines));
+        if (stamps == nullptr || lines == nullptr) {
+            std::free(stamps);
+            std::free(lines);
+            stamps = nullptr;
+            lines = nullptr;
+            unavailable = true;
+            return true;
+        }
+    }
+    if (stamp == 0) stamp = 1;  // a unit recorded into before any open
+    if (stamps[number] == stamp) {
+        firstLine = lines[number];
+        return false;
+    }
+    stamps[number] = stamp;
+    lines[number] = line;
+    return true;
+}
+
 void ListStructure::reset(const SegmentDeclaration& d) {
-    // The sets give their memory back: one segment's numbers are no weight
-    // on the next one.
-    std::unordered_map<uint64_t, unsigned long>().swap(nets);
-    std::unordered_map<uint64_t, unsigned long>().swap(nodes);
-    std::unordered_map<uint16_t, unsigned long>().swap(zones);
-    std::unordered_map<uint64_t, Holder>().swap(holders);
+    zones.open();
+    declaredZec.held = false;
     started = false;
     first = EntryFacts{};
     zoneLineSeen = false;
-    nextId = firstFreshId;
     forgetContext();
     declared = d;
+    listZoneGiven = d.zoneGiven;
+    listZone = d.zone;
     if (!d.zoneGiven) return;
     // What the declaration gives is known, as after its own lines; the line
     // of its level, when it comes first, then opens it as any such line.
@@ -74,7 +116,8 @@ void ListStructure::reset(const SegmentDeclaration& d) {
     zoneLineSeen = true;  // no entry of a declared zone stands outside it
     zoneKnown = true;
     zone = d.zone;
-    zoneId = d.zone;
+    declaredNets.open();
+    inDeclaredZone = true;
     if (d.level == L::zone) {
         net = d.zone;
         netKnown = true;
@@ -110,10 +153,10 @@ void ListStructure::declare(const SegmentDeclaration& d) {
     started = true;
     zoneLineSeen = true;
     if (!sameZone) {
-        zoneId = freshId();
+        openZone();
         zone = d.zone;
         zoneKnown = true;
-        regionId = freshId();
+        openRegion();
         regionKnown = false;
     }
     if (d.level == L::region) {  // its Region line opens the region's unit
@@ -121,7 +164,7 @@ void ListStructure::declare(const SegmentDeclaration& d) {
         regionKnown = true;
     }
     if (sameNet) return;
-    netId = freshId();
+    openNet();
     netKnown = true;
     net = d.level == L::zone ? d.zone : d.number;
     under = d.level == L::zone ? Under::zone : d.level == L::region ? Under::region : Under::net;
@@ -131,25 +174,27 @@ void ListStructure::declare(const SegmentDeclaration& d) {
 // or a line whose keyword was refused (it may have been any of them).
 void ListStructure::forgetContext() {
     under = Under::unknown;
-    zoneId = freshId();
+    openZone();
     zoneKnown = false;
-    netId = freshId();
+    openNet();
     netKnown = false;
-    regionId = freshId();
+    openRegion();
     regionKnown = false;
 }
 
-template <class Key>
-bool ListStructure::isNew(std::unordered_map<Key, unsigned long>& seen, Key key, unsigned long& firstLine) {
-    bool inserted = true;
-    // Without memory for the key the entry is taken as new: no report that
-    // could be false.
-    built([&] {
-        auto [at, added] = seen.try_emplace(key, placeNow());
-        inserted = added;
-        firstLine = at->second;
-    });
-    return inserted;
+// A zone of its own: its nets, and its coordinator, are compared with no
+// other zone's.
+void ListStructure::openZone() {
+    inDeclaredZone = false;
+    nets.open();
+    holders[0].held = false;
+}
+
+void ListStructure::openRegion() { holders[1].held = false; }
+
+void ListStructure::openNet() {
+    nodes.open();
+    holders[2].held = holders[3].held = false;
 }
 
 // "2:5020" or, with the node, "2:5020/100"; a part not known is "?".
@@ -268,11 +313,11 @@ void ListStructure::checkFirstZone() {
 
 void ListStructure::checkZoneLine(const EntryFacts& e) {
     checkFirstZone();
-    netId = freshId();
-    regionId = freshId();  // the zone's own entries: a region of their own
+    openNet();
+    openRegion();  // the zone's own entries: a region of their own
     regionKnown = false;
     if (!e.numberValid) {  // the zone is not known, nor where the next entries stand
-        zoneId = freshId();
+        openZone();
         zoneKnown = netKnown = false;
         under = Under::unknown;
         return;
@@ -281,19 +326,23 @@ void ListStructure::checkZoneLine(const EntryFacts& e) {
     zoneKnown = netKnown = true;
     under = Under::zone;
     unsigned long firstLine = 0;
-    if (!isNew(zones, e.number, firstLine)) {
+    if (!zones.isNew(e.number, placeNow(), firstLine)) {
         if (!misplacedLine) duplicate("zone " + std::to_string(e.number), std::to_string(e.number), firstLine);
-        zoneId = freshId();  // its nets are not compared with those of the first one
+        openZone();  // its nets are not compared with those of the first one
         return;
     }
-    zoneId = e.number;
+    if (listZoneGiven && e.number == listZone) {
+        inDeclaredZone = true;  // its own line: the nets known before it are its nets
+        return;
+    }
+    openZone();
 }
 
 // A Region or Host line: a number of the zone's space of nets.
 void ListStructure::checkNetLine(const EntryFacts& e, const char* word) {
-    netId = freshId();
+    openNet();
     if (e.kind == Kind::region) {
-        regionId = freshId();
+        openRegion();
         regionKnown = e.numberValid;
         region = e.number;
     }
@@ -306,7 +355,7 @@ void ListStructure::checkNetLine(const EntryFacts& e, const char* word) {
     netKnown = true;
     under = e.kind == Kind::region ? Under::region : Under::net;
     unsigned long firstLine = 0;
-    if (!isNew(nets, zoneId << listNumberBits | e.number, firstLine))
+    if (!zoneNets().isNew(e.number, placeNow(), firstLine))
         if (!misplacedLine) duplicate(std::string(word) + ' ' + address(false, 0), address(false, 0), firstLine);
 }
 
@@ -323,7 +372,7 @@ void ListStructure::checkMember(const EntryFacts& e) {
     // one misplaced Hub line is one report.
     if (e.kind == Kind::hub && under != Under::unknown) under = Under::net;
     unsigned long firstLine = 0;
-    if (e.numberValid && !isNew(nodes, netId << listNumberBits | e.number, firstLine))
+    if (e.numberValid && !nodes.isNew(e.number, placeNow(), firstLine))
         if (!misplacedLine) duplicate("node " + address(true, e.number), address(true, e.number), firstLine);
 }
 
@@ -353,20 +402,24 @@ std::string ListStructure::unitName(int flag) const {
 // An entry whose sysop name was refused cannot be told from the first
 // holder's, and is not reported.
 void ListStructure::checkCoordinators(const EntryFacts& e) {
-    const uint64_t unit[] = {zoneId, regionId, netId, netId};
     uint16_t node = e.kind == Kind::zone || e.kind == Kind::region || e.kind == Kind::host ? 0 : e.number;
     for (int flag = 0; flag < 4; ++flag) {
         if ((e.coordinators & (1u << flag)) == 0 || e.sysop == nullptr) continue;
         std::string here = address(true, node);
         if (!e.numberValid) here = address(false, 0) + "/?";
-        auto [at, added] = holders.try_emplace(unit[flag] << 2 | static_cast<uint64_t>(flag),
-                                               Holder{placeNow(), here, e.sysop});
-        if (added || sameSysop(at->second.sysop, e.sysop)) continue;
+        Holder& holder = holderOf(flag);
+        if (!holder.held) {
+            holder.line = placeNow();
+            holder.address = here;
+            holder.sysop = e.sysop;
+            holder.held = true;  // last: a holder whose texts could not be made is none
+            continue;
+        }
+        if (sameSysop(holder.sysop, e.sysop)) continue;
         const char* name = coordinatorFlags[flag];
         std::string where = unitName(flag);
-        std::string echo = std::string(name) + " twice in " + where + ": " + at->second.address + " and " + here;
-        std::string line = places != nullptr ? places->named(at->second.line) : "line " + std::to_string(at->second.line);
-        std::string earlier = at->second.address + " (" + line + ")";
+        std::string echo = std::string(name) + " twice in " + where + ": " + holder.address + " and " + here;
+        std::string earlier = holder.address + " (" + placeNamed(holder.line) + ")";
         report({.code = ERR_DUPLICATE, .echo = echo.c_str(), .readable = "%v twice in %1: on %2 and on %3",
                 .value = name, .args = {where.c_str(), earlier.c_str(), here.c_str()}});
     }

@@ -24,7 +24,6 @@
 //    after a duplicate one, or after a line whose keyword was refused, the
 //    entries that follow are checked in a net of their own, and no placement
 //    is reported until the next valid Zone, Region or Host line.
-//
 //  - The coordinator flags: at most one ZEC in a zone, one REC in a region,
 //    one NEC and one NC in a net (FTS-5001 section 6), 107 on the second
 //    holder, naming both. A coordinator may list several entries of his
@@ -34,17 +33,18 @@
 //    own, and so, in a segment without Region line, is the one unknown
 //    region the segment stands in.
 //
-// Memory grows with the entries of the segment only: the numbers used, one
-// key and the line of its first use each, and the first holder of each
-// coordinator flag. A compile checks its segments as one list, declaring
-// each in turn (declare), so that a number used in two of them is one
-// duplicate, its first use named with its file.
+// Memory does not grow with the list: what the duplicate checks need is one
+// slot per number of the list's range (structureSlots in orvek_limits.h), for
+// the zones, the current zone's nets and regions, and the current net's nodes,
+// each slot with the line of the number's first use; and the first holder
+// of each coordinator flag in its current unit. A compile checks its
+// segments as one list, declaring each in turn (declare), so that a number
+// used in two of them is one duplicate, its first use named with its file.
 #ifndef ORVEK_STRUCTURE_H
 #define ORVEK_STRUCTURE_H
 
 #include <cstdint>
 #include <string>
-#include <unordered_map>
 
 #include "check/declaration.h"
 #include "orvek_limits.h"
@@ -60,6 +60,39 @@ public:
     /// Place `at` in words for a reason: "line 4", or "line 4 of NET240.SEG"
     /// when it lies in another file than the current place.
     virtual std::string named(unsigned long at) const = 0;
+};
+
+/// The numbers used in the current unit of a segment (its zones, a zone's
+/// nets and regions, or a net's nodes), each with the line of its first use.
+/// Each number's slot holds the stamp of the unit that last used it, so a
+/// new unit begins by taking a new stamp, not by clearing the slots, and
+/// only a unit that is current is ever asked: once a unit has been left it
+/// is never opened again. The slots are allocated with the first number
+/// recorded.
+class NumberStamps {
+public:
+    /// `firstStamp` only for the tests of the stamps' wrap-around.
+    explicit NumberStamps(uint32_t firstStamp = 0) : stamp(firstStamp) {}
+    ~NumberStamps();
+    NumberStamps(const NumberStamps&) = delete;
+    NumberStamps& operator=(const NumberStamps&) = delete;
+
+    /// A new unit begins: no number is used in it yet.
+    void open();
+    /// Records `number` (at most maxListNumber) in the current unit, used on
+    /// `line`; false when the unit had it already, and then `firstLine` is
+    /// the line of its first use. Without memory for the slots every number
+    /// is new: no report that could be false.
+    bool isNew(uint16_t number, unsigned long line, unsigned long& firstLine);
+
+private:
+    // The stamps apart from the lines: every number asks its stamp, and only
+    // a duplicate its line, so the stamps alone are the part that must stay
+    // in the caches.
+    uint32_t* stamps = nullptr;  // the unit that last used each number; 0: none has
+    unsigned long* lines = nullptr;
+    bool unavailable = false;  // the slots could not be allocated
+    uint32_t stamp;            // the current unit's
 };
 
 /// What the structure checks need to know of one entry.
@@ -112,11 +145,13 @@ private:
     bool checkDeclared(const EntryFacts& e);
     bool aboveDeclared(const EntryFacts& e) const;
     void forgetContext();
-    uint64_t freshId() { return nextId++; }
-    template <class Key>
-    bool isNew(std::unordered_map<Key, unsigned long>& seen, Key key, unsigned long& firstLine);
+    void openZone();
+    void openRegion();
+    void openNet();
+    NumberStamps& zoneNets() { return inDeclaredZone ? declaredNets : nets; }
     std::string address(bool withNode, uint16_t node) const;
     unsigned long placeNow() const;
+    std::string placeNamed(unsigned long at) const;
     void duplicate(const std::string& what, const std::string& address, unsigned long firstUse) const;
 
     SegmentDeclaration declared;
@@ -127,37 +162,44 @@ private:
     bool zoneLineSeen = false;   // the part before the first Zone line has ended
     Under under = Under::unknown;
 
-    // The current zone and net: an id for each one opened (a zone's own
-    // number for a zone seen the first time), and the number where known.
-    uint64_t zoneId = 0;
+    // The current zone and net, where known. Each Zone line opens a zone of
+    // its own (a zone seen a second time or not at all never shares the nets
+    // of the one seen first), and each Zone, Region or Host line a net of its
+    // own; only the declared zone, whose nets are known before its Zone line,
+    // is the same zone again when that line is first met.
     bool zoneKnown = false;
     uint16_t zone = 0;
-    uint64_t netId = 0;
     bool netKnown = false;
     uint16_t net = 0;
-    uint64_t regionId = 0;
     bool regionKnown = false;
     uint16_t region = 0;
-    uint64_t nextId = firstFreshId;
+    bool inDeclaredZone = false;  // the current zone's nets are declaredNets
+    // The zone the list was declared in when it began (reset): the one zone
+    // whose nets may be met again after it was left, when its Zone line
+    // comes; a later segment's declared zone is a unit of its own.
+    bool listZoneGiven = false;
+    uint16_t listZone = 0;
 
     // The numbers used, each with the line of its first use (the place of
-    // the reports when it was met).
-    std::unordered_map<uint16_t, unsigned long> zones;  // zone numbers
-    std::unordered_map<uint64_t, unsigned long> nets;   // zone id and net or region number
-    std::unordered_map<uint64_t, unsigned long> nodes;  // net id and node number
+    // the reports when it is met again).
+    NumberStamps zones;         // the segment's zone numbers
+    NumberStamps nets;          // the current zone's net and region numbers
+    NumberStamps declaredNets;  // the declared zone's, kept apart until its Zone line
+    NumberStamps nodes;         // the current net's node numbers
 
-    // The first holder of a coordinator flag in its unit (the unit's id and
-    // the flag's bit number as the key): where, and whose.
+    // The first holder of a coordinator flag in its unit: where, and whose.
+    // A unit that has been left is never met again (each Zone, Region and
+    // Host line opens its own), so only the current units' holders are
+    // kept, and the declared zone's, until its Zone line.
     struct Holder {
-        unsigned long line;
+        bool held = false;
+        unsigned long line = 0;
         std::string address;
         std::string sysop;
     };
-    std::unordered_map<uint64_t, Holder> holders;
-
-    // Ids above every zone number, so that a zone seen a second time or not
-    // at all never shares the nets of a zone seen the first time.
-    static constexpr uint64_t firstFreshId = uint64_t{maxListNumber} + 1;
+    Holder holders[4];   // by flag: ZEC of the current zone, REC of its region, NEC and NC of its net
+    Holder declaredZec;  // ZEC of the declared zone
+    Holder& holderOf(int flag) { return flag == 0 && inDeclaredZone ? declaredZec : holders[flag]; }
 };
 
 #endif

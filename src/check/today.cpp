@@ -2,7 +2,6 @@
 // The field rules of today's distribution nodelist; see today.h.
 #include "check/today.h"
 
-#include <cctype>
 #include <cstring>
 
 #include "orvek_limits.h"
@@ -11,10 +10,17 @@ namespace today {
 
 namespace {
 
-bool sameLetters(const char* a, const char* b, std::size_t n) {
-    for (std::size_t i = 0; i < n; ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
-    return true;
+// The letter case of ASCII, which is all the C locale that the checker runs
+// in folds, inline: the C library's tolower is a call a character, and the
+// keyword and every flag are folded.
+char foldCase(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// `field` is `word` (letters of one case) in any letter case, both ending there.
+bool sameWord(const char* field, const char* word) {
+    std::size_t i = 0;
+    for (; word[i] != '\0'; ++i)
+        if (foldCase(field[i]) != word[i]) return false;
+    return field[i] == '\0';
 }
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
@@ -65,13 +71,32 @@ bool dashedAddress(const char* p) {
 
 }  // namespace
 
+// The first letters tell which keyword the field can be, and one compare
+// in place says whether it is.
 const char* keyword(const char* field) {
-    static const char* const keywords[] = {"Zone", "Region", "Host", "Hub", "Hold", "Down", "Pvt"};
-    if (*field == '\0') return "";
-    std::size_t n = std::strlen(field);
-    for (const char* k : keywords)
-        if (std::strlen(k) == n && sameLetters(field, k, n)) return k;
-    return nullptr;
+    struct Word {
+        const char* folded;
+        const char* spelt;
+    };
+    static constexpr Word zone{"zone", "Zone"}, region{"region", "Region"}, host{"host", "Host"}, hub{"hub", "Hub"},
+        hold{"hold", "Hold"}, down{"down", "Down"}, pvt{"pvt", "Pvt"};
+    const Word* w = nullptr;
+    switch (foldCase(field[0])) {
+    case '\0': return "";
+    case 'z': w = &zone; break;
+    case 'r': w = &region; break;
+    case 'd': w = &down; break;
+    case 'p': w = &pvt; break;
+    case 'h':
+        switch (foldCase(field[1])) {
+        case 'o': w = foldCase(field[2]) == 's' ? &host : &hold; break;
+        case 'u': w = &hub; break;
+        default: return nullptr;
+        }
+        break;
+    default: return nullptr;
+    }
+    return sameWord(field, w->folded) ? w->spelt : nullptr;
 }
 
 bool number(const char* field, uint16_t& value) {
@@ -146,13 +171,21 @@ bool printable(const char* field) {
 
 bool reachable(const char* flag) {
     // The protocol flags that name a protocol a caller can use (IP names
-    // none, INA only an address) and the mail flags.
-    static const char* const names[] = {"IBN", "IFC", "ITN", "IVM", "IFT", "ITX",
-                                        "IUC", "IMI", "ISE", "EVY", "EMA", "IEM"};
-    std::size_t n = std::strcspn(flag, ":");
-    if (n != 3) return false;
-    for (const char* name : names)
-        if (sameLetters(flag, name, 3)) return true;
+    // none, INA only an address) and the mail flags: three letters, folded
+    // and packed into one number each, so that a flag is one compare a name.
+    constexpr auto packed = [](const char* n) {
+        return static_cast<uint32_t>(n[0]) << 16 | static_cast<uint32_t>(n[1]) << 8 | static_cast<uint32_t>(n[2]);
+    };
+    static constexpr uint32_t names[] = {packed("ibn"), packed("ifc"), packed("itn"), packed("ivm"),
+                                         packed("ift"), packed("itx"), packed("iuc"), packed("imi"),
+                                         packed("ise"), packed("evy"), packed("ema"), packed("iem")};
+    // The name before the first ":" has three characters; a 0 among the
+    // first three ends the flag before that (and no name holds a 0 or a ":").
+    if (flag[0] == '\0' || flag[1] == '\0' || flag[2] == '\0' || (flag[3] != '\0' && flag[3] != ':')) return false;
+    char folded[3] = {foldCase(flag[0]), foldCase(flag[1]), foldCase(flag[2])};
+    uint32_t key = packed(folded);
+    for (uint32_t name : names)
+        if (name == key) return true;
     return false;
 }
 

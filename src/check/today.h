@@ -58,7 +58,7 @@ const char* standardBaudRates();
 /// comma: the character set of every text field and flag.
 bool printable(const char* field);
 
-/// A sysop name: printable as above, at most 36 characters.
+/// A sysop name: printable as above, at most sysopNameMax characters.
 bool sysopName(const char* field);
 /// The longest sysop name.
 constexpr std::size_t sysopNameMax = 36;

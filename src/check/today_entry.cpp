@@ -18,11 +18,13 @@ namespace {
 bool is(const char* text, const char* word) { return std::strcmp(text, word) == 0; }
 
 // A system name or location: printable ASCII without blank or comma; a
-// sysop name, the same and at most 36 characters. The reason names the
-// first character that is wrong, or the length. False for a field that was
-// reported (and not stored).
-bool checkName(char* to, std::size_t size, const char* field, std::size_t n, bool sysop, const char* what) {
-    if (sysop ? today::sysopName(field) : today::printable(field)) {
+// sysop name, the same and at most 36 characters (today::printable and
+// today::sysopName, answered from the classes the split gathered). The
+// reason names the first character that is wrong, or the length. False for
+// a field that was reported (and not stored).
+bool checkName(char* to, std::size_t size, const char* field, std::size_t n, unsigned classes, bool sysop,
+               const char* what) {
+    if (fieldtext::printableField(n, classes) && (!sysop || n <= today::sysopNameMax)) {
         storeField(to, size, field, n);
         return true;
     }
@@ -134,9 +136,12 @@ void TodaysEntryCheck::forgetPlace(bool zoneToo, bool regionToo) {
 }
 
 // Step of the prefix: the keyword in any letter case, stored as the list
-// spells it; a refused one leaves the line without a keyword.
+// spells it; a refused one leaves the line without a keyword. The kind
+// the later steps go by is that of the Prefix the record now has; most
+// lines have none.
 void TodaysEntryCheck::checkPrefix(ndlStr& e, const char* field) {
     const char* keyword = today::keyword(field);
+    line.prefix = EntryFacts::Kind::node;
     if (keyword == nullptr) {
         report({.code = ERR_FIELD_SYNTAX, .echo = "prefix",
                 .readable = "prefix %v: must be empty or one of Zone Region Host Hub Hold Down Pvt, in any letter case",
@@ -145,8 +150,13 @@ void TodaysEntryCheck::checkPrefix(ndlStr& e, const char* field) {
         forgetPlace(true, true);
         return;  // the line's kind stays unknown
     }
+    if (keyword[0] == '\0') {
+        e.Prefix[0] = '\0';
+        line.place.kind = line.prefix;
+        return;
+    }
     storeField(e.Prefix, sizeof e.Prefix, keyword);
-    line.place.kind = steps::kindOf(keyword);
+    line.prefix = line.place.kind = steps::kindOf(keyword);
     line.down = is(keyword, "Down");
     line.hold = is(keyword, "Hold");
 }
@@ -235,22 +245,35 @@ void TodaysEntryCheck::checkPhone(ndlStr& e, const char* field) {
 // legal one is recorded under that name when it is legal so, or else under
 // the other, so that the rules of redundancy see a plain flag after the U
 // under its plain name.
-bool TodaysEntryCheck::legalFlag(const char* tmp, bool userFlags, const char*& name) const {
+bool TodaysEntryCheck::legalFlag(const char* tmp, std::size_t n, bool userFlags, FlagName& name) const {
     const char* flag = tmp + 1;
     if (flag[0] == '\0') {  // an empty flag has no user-flag name
-        name = flag;
-        return steps::legalFlag(config, flag) != 0;
+        steps::FlagAnswer a = steps::lookFlag(config, flag, 0);
+        name = FlagName{flag, 0, a.id};
+        return a.legal != 0;
     }
+    // Each name as its text and length, chosen one scalar at a time: names
+    // built whole and copied were read back as one wide load from halves
+    // just stored, which waits for the stores to leave.
     bool oldStyle = !userFlags && flag[0] == 'U';
-    const char* userName = oldStyle ? flag : tmp;
-    const char* plainName = oldStyle ? flag + 1 : flag;
     bool userPlace = userFlags || oldStyle;
-    name = userPlace ? userName : plainName;
-    if (steps::legalFlag(config, name)) return true;
-    const char* other = userPlace ? plainName : userName;
-    if (!steps::legalFlag(config, other)) return false;
-    name = other;
-    return true;
+    const char* userText = oldStyle ? flag : tmp;
+    const char* plainText = oldStyle ? flag + 1 : flag;
+    std::size_t userLength = oldStyle ? n : n + 1;
+    std::size_t plainLength = oldStyle ? n - 1 : n;
+    for (int which = 0; which < 2; ++which) {
+        bool user = userPlace == (which == 0);
+        const char* text = user ? userText : plainText;
+        std::size_t length = user ? userLength : plainLength;
+        steps::FlagAnswer a = steps::lookFlag(config, text, length);
+        if (a.legal || which == 0) {
+            name.text = text;
+            name.length = length;
+            name.id = a.id;
+        }
+        if (a.legal) return true;
+    }
+    return false;
 }
 
 // Step of the flags: flag characters are printable ASCII but blank and comma
@@ -261,13 +284,15 @@ void TodaysEntryCheck::checkFlags(steps::FlagList& list, LineFields& fields, cha
     bool userFlags = false;
     bool firstField = true;
     while (fields.more()) {
-        char* flag = fields.next(spare);
+        std::size_t n;
+        unsigned classes;
+        char* flag = fields.next(spare, n, classes);
         char* tmp = flag - 1;
         tmp[0] = 'U';
         bool onlyField = firstField && !fields.more();
         firstField = false;
         if (flag[0] == '\0' && onlyField) break;
-        if (flag[0] != '\0' && !today::printable(flag)) {
+        if (flag[0] != '\0' && !fieldtext::printableField(n, classes)) {
             reportFlagSyntax(flag);
             continue;
         }
@@ -278,18 +303,22 @@ void TodaysEntryCheck::checkFlags(steps::FlagList& list, LineFields& fields, cha
             userFlags = true;
             continue;
         }
-        if (today::reachable(flag) || (config != nullptr && config->testReachFlag(flag))) line.reachable = true;
+        // Reachability decides a report only for an unpublished entry, and
+        // only until one flag makes it reachable.
+        if (line.unpublished && !line.reachable &&
+            (today::reachable(flag) || (config != nullptr && config->testReachFlag(flag))))
+            line.reachable = true;
         // An Internet flag whose value is wrong is reported once, with what
         // is wrong, whether or not the legal flags take it.
         if (internet.flagReported(!userFlags && flag[0] == 'U' ? flag + 1 : flag)) continue;
-        const char* name = nullptr;
-        if (!legalFlag(tmp, userFlags, name)) {
-            steps::reportIllegalFlag(config, name);
+        FlagName name;
+        if (!legalFlag(tmp, n, userFlags, name)) {
+            steps::reportIllegalFlag(config, name.text);
             continue;
         }
         internet.flagLegal();
-        noteCoordinator(name);
-        list.accept(name, std::strlen(name));
+        noteCoordinator(name.text);
+        list.accept(name.text, name.length, name.id);
     }
     list.close();
 }
@@ -315,16 +344,17 @@ boolean TodaysEntryCheck::parse(ndlStr& e, char* input) {
     line.entry = true;
 
     checkPrefix(e, field);
-    line.prefix = steps::kindOf(e.Prefix);  // the later steps compare the Prefix the record now has
 
     checkNumber(e, fields.next(spare));
 
-    field = fields.next(spare, n);
-    if (checkName(e.System, sizeof e.System, field, n, false, "system name")) internet.systemName(e.System, address(e));
-    field = fields.next(spare, n);
-    checkName(e.Location, sizeof e.Location, field, n, false, "location");
-    field = fields.next(spare, n);
-    if (checkName(e.Sysop, sizeof e.Sysop, field, n, true, "sysop name")) line.place.sysop = e.Sysop;
+    unsigned classes = 0;
+    field = fields.next(spare, n, classes);
+    if (checkName(e.System, sizeof e.System, field, n, classes, false, "system name"))
+        internet.systemName(e.System, address(e));
+    field = fields.next(spare, n, classes);
+    checkName(e.Location, sizeof e.Location, field, n, classes, false, "location");
+    field = fields.next(spare, n, classes);
+    if (checkName(e.Sysop, sizeof e.Sysop, field, n, classes, true, "sysop name")) line.place.sysop = e.Sysop;
 
     checkPhone(e, fields.next(spare));
     steps::checkSpeed(config, e, fields.next(spare));

@@ -48,7 +48,7 @@ struct LineFacts {
     bool hold = false;          // the keyword is Hold: mail is held for it, it is not called
     bool unpublished = false;   // the phone is "-Unpublished-"
     const char* phone = nullptr;  // its spelling, while the configuration lives
-    bool reachable = false;     // an Internet protocol or mail flag
+    bool reachable = false;     // an Internet protocol or mail flag, looked for only when unpublished
 };
 
 class TodaysEntryCheck {
@@ -86,6 +86,13 @@ private:
         bool regionKnown = false;
         uint16_t region = 0;
     };
+    // One of a flag's two names: its text (which ends where the flag ends),
+    // its length and, once looked up, its number in the implication index.
+    struct FlagName {
+        const char* text = nullptr;
+        std::size_t length = 0;
+        std::uint32_t id = ImplicationIndex::noName;
+    };
 
     void forgetPlace(bool zoneToo, bool regionToo);
     void checkPrefix(ndlStr& e, const char* field);
@@ -94,7 +101,7 @@ private:
     boolean legalPhone(const ndlStr& e) const;
     boolean legalPvt(const ndlStr& e) const;
     steps::NetName netName() const;
-    bool legalFlag(const char* tmp, bool userFlags, const char*& name) const;
+    bool legalFlag(const char* tmp, std::size_t n, bool userFlags, FlagName& name) const;
     void checkFlags(steps::FlagList& list, fieldtext::LineFields& fields, char* spare);
     void noteCoordinator(const char* name);
     PhonePlace phonePlace() const;

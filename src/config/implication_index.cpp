@@ -46,6 +46,139 @@ bool spelledNames(const std::string& name, std::vector<std::string>& spelled) {
     return !name.empty();
 }
 
+// Names a pattern matches, found by reading it as the engine's compiler
+// does (literal runs, escapes, sets with their ranges, groups of
+// alternatives, the three quantifiers), for a flags statement: some of
+// what it matches, not all of it. Each name found is legal, whatever else
+// is: a quantified piece stands for its shortest rounds (none for "?" and
+// "*", one for "+"), and an alternative that would make too many names, or
+// that holds "^", "$" or ".", is left out. Whatever is left out is
+// answered by the pattern.
+class NameSampler {
+public:
+    explicit NameSampler(const std::string& text) : p(text.c_str()), end(text.c_str() + text.size()) {}
+    /// The names of the whole text; false when it gives none.
+    bool names(std::vector<std::string>& out) {
+        if (!alternatives(out) || p != end) return false;
+        return !out.empty();
+    }
+
+private:
+    // Alternatives up to a ")" or the end; a branch that gives no names
+    // is dropped, and the text is still read past it.
+    bool alternatives(std::vector<std::string>& out) {
+        out.clear();
+        bool any = false;
+        for (;;) {
+            std::vector<std::string> one;
+            bool usable = branch(one);
+            if (failed) return false;
+            if (usable && out.size() + one.size() <= maxSampledNames) {
+                out.insert(out.end(), one.begin(), one.end());
+                any = true;
+            }
+            if (p == end || *p != '|') return any;
+            ++p;
+        }
+    }
+
+    // Pieces one after another; false when the branch gives no names (it
+    // is still read to its end); `failed` when the text cannot be read.
+    bool branch(std::vector<std::string>& out) {
+        out.assign(1, std::string());
+        bool usable = true;
+        while (p != end && *p != '|' && *p != ')') {
+            std::vector<std::string> piece;
+            bool ok = atom(piece);
+            if (failed) return false;
+            if (p != end && (*p == '?' || *p == '*' || *p == '+')) {
+                char q = *p++;
+                if (p != end && (*p == '?' || *p == '*' || *p == '+')) return fail();
+                if (q != '+') {
+                    piece.assign(1, std::string());
+                    ok = true;
+                }
+            }
+            if (!ok || !usable || out.size() * piece.size() > maxSampledNames) {
+                usable = false;
+                continue;
+            }
+            std::vector<std::string> longer;
+            for (const std::string& n : out)
+                for (const std::string& m : piece) longer.push_back(n + m);
+            out.swap(longer);
+        }
+        return usable;
+    }
+
+    // One atom: false when it gives no names; `failed` when it cannot be read.
+    bool atom(std::vector<std::string>& out) {
+        char c = *p++;
+        switch (c) {
+        case '(': {
+            bool ok = alternatives(out);
+            if (failed) return false;
+            if (p == end || *p != ')') return fail();
+            ++p;
+            return ok;
+        }
+        case '[': return set(out);
+        case '\\':
+            if (p == end) return fail();
+            out.assign(1, std::string(1, *p++));
+            return true;
+        case '^':
+        case '$':
+        case '.': return false;  // read, but no name is sampled through it
+        case ')':
+        case '|':
+        case '?':
+        case '*':
+        case '+': return fail();
+        default: out.assign(1, std::string(1, c)); return true;
+        }
+    }
+
+    // A set after its "[", read as the compiler reads it: a "]" or "-" first
+    // is a member, a "-" between two characters a range from the one before.
+    bool set(std::vector<std::string>& out) {
+        if (p != end && *p == '^') return fail();  // anything but: too many to sample
+        std::string members;
+        if (p != end && (*p == ']' || *p == '-')) members += *p++;
+        while (p != end && *p != ']') {
+            if (*p != '-') {
+                members += *p++;
+                continue;
+            }
+            ++p;
+            if (p == end || *p == ']') {
+                members += '-';
+                continue;
+            }
+            int from = static_cast<unsigned char>(p[-2]) + 1;
+            int to = static_cast<unsigned char>(*p++);
+            if (from > to + 1) return fail();
+            for (; from <= to; ++from) members += static_cast<char>(from);
+        }
+        if (p == end) return fail();
+        ++p;
+        out.clear();
+        if (members.size() > maxSampledNames) return false;
+        for (char m : members)
+            if (std::find(out.begin(), out.end(), std::string(1, m)) == out.end()) out.emplace_back(1, m);
+        return true;
+    }
+
+    bool fail() {
+        failed = true;
+        return false;
+    }
+
+    const char* p;
+    const char* end;
+    bool failed = false;
+};
+
 // Every character counts (names such as Q1234 and Q1294 must not collide),
 // but with a rotate and an xor a character rather than a multiply, and one
 // mix at the end.
@@ -106,17 +239,35 @@ bool ImplicationIndex::add(std::size_t rule, const std::string& implying, bool f
     return true;
 }
 
+bool ImplicationIndex::addLegal(const std::string& pattern) {
+    if (broken) return false;
+    if (!built([&] {
+            std::vector<std::string> spelled;
+            if (!NameSampler(pattern).names(spelled)) return;
+            for (std::string& n : spelled) legalNames.push_back(std::move(n));
+        })) {
+        broken = true;
+        return false;
+    }
+    return true;
+}
+
 // Each first name's rules, in reading order (rules were added in that
 // order), and the hash table over all names.
 void ImplicationIndex::seal() {
     if (!broken && !built([&] { broken = !buildTable(); })) broken = true;
     std::vector<Opening>().swap(openings);
+    std::vector<std::string>().swap(legalNames);
     std::unordered_map<std::string, std::uint32_t>().swap(ids);
 }
 
 bool ImplicationIndex::buildTable() {
     std::vector<std::uint32_t> firstOf;  // the name of each opening
     for (const Opening& o : openings) firstOf.push_back(idOf(o.name));
+    std::vector<std::uint32_t> legalIds;
+    for (const std::string& n : legalNames) legalIds.push_back(idOf(n));
+    legal.assign(names.size(), 0);
+    for (std::uint32_t id : legalIds) legal[id] = 1;
     if (names.size() >= UINT32_MAX / 4) return false;
     opensFrom.assign(names.size() + 1, 0);
     for (std::uint32_t id : firstOf) ++opensFrom[id + 1];
@@ -152,7 +303,7 @@ bool ImplicationIndex::split(const char* flags, std::vector<Flag>& into) const {
             const char* start = ++p;
             while (*p != ' ' && *p != '\0') ++p;
             if (*p == '\0') break;  // no blank after it: not a flag of the list
-            into.push_back(Flag{start, static_cast<std::size_t>(p - start)});
+            into.push_back(Flag{start, static_cast<std::size_t>(p - start), notLookedUp});
         }
     });
 }
@@ -184,7 +335,7 @@ bool ImplicationIndex::mark(const Flag* flags, std::size_t n) const {
     if (names.empty()) return true;
     bool listed = built([&] {
         for (std::size_t k = 0; k < n; ++k) {
-            std::uint32_t id = find(flags[k].text, flags[k].length);
+            std::uint32_t id = flags[k].id != notLookedUp ? flags[k].id : find(flags[k].text, flags[k].length);
             if (id == UINT32_MAX || seen[id] == stamp) continue;
             seen[id] = stamp;
             candidates.insert(candidates.end(), opens.begin() + opensFrom[id], opens.begin() + opensFrom[id + 1]);

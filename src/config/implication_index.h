@@ -13,6 +13,12 @@
 //
 // The rules are visited in reading order, so the first broken rule is still
 // the one reported.
+//
+// The same table holds the names that the flags statements spell out (CM,
+// V32B and V32b for V32[Bb]), marked legal: a flag whose text is one of them
+// matches the legal-flags pattern, whose alternatives they are, so one
+// lookup of a flag answers both whether it is legal and which rules it
+// opens. Any other flag is put to the pattern.
 #ifndef ORVEK_IMPLICATION_INDEX_H
 #define ORVEK_IMPLICATION_INDEX_H
 
@@ -26,10 +32,24 @@ class ImplicationIndex {
 public:
     /// What the index knows of a pattern of a rule for one flag list.
     enum Known { unknown = -1, absent = 0, present = 1 };
-    /// One flag of a list: its text and length (the text need not end there).
+    /// The number of no name of the table, and of a flag not looked up yet.
+    static constexpr std::uint32_t noName = UINT32_MAX;
+    static constexpr std::uint32_t notLookedUp = UINT32_MAX - 1;
+    /// One flag of a list: its text and length (the text need not end there),
+    /// and the number of its name where it was looked up already, or
+    /// notLookedUp. No default for it: a list's flags are a large array that
+    /// is not to be written before its flags.
     struct Flag {
         const char* text;
         std::size_t length;
+        std::uint32_t id;
+    };
+    /// What one lookup of a flag's text finds: the number of its name (noName
+    /// for none), and whether it is a legal flag by a name that a flags
+    /// statement spells out (false says nothing: the pattern answers).
+    struct Found {
+        std::uint32_t id = noName;
+        bool legal = false;
     };
 
     /// Records rule number `rule` (rules are added in reading order) with its
@@ -41,8 +61,21 @@ public:
     /// Leaves the index unusable: every rule is then tested (for a rule whose
     /// names could not be had).
     void refuse() { broken = true; }
+    /// Records the name `pattern` of a flags statement: the names it spells
+    /// out are legal flags. One that spells none (a pattern with more than
+    /// sets) is left to the legal-flags pattern. False when memory ran out.
+    bool addLegal(const std::string& pattern);
     /// Ends the adding; the questions come after it.
     void seal();
+    /// No name is known legal any more: the legal-flags pattern, which the
+    /// names stand for, did not compile.
+    void forgetLegal() { legal.assign(legal.size(), 0); }
+    /// The name `text` of `length` characters.
+    Found lookup(const char* text, std::size_t length) const {
+        if (broken || table.empty()) return Found{};
+        std::uint32_t id = find(text, length);
+        return Found{id, id != noName && legal[id] != 0};
+    }
     /// Whether the index answers rule `rule`'s first pattern (`first`) or
     /// its second one for every list, so that the pattern is never tested
     /// (while the index is usable).
@@ -97,6 +130,8 @@ private:
     bool buildTable();
 
     std::vector<std::string> names;        // every name, by its number
+    std::vector<char> legal;               // by name: a flags statement spells it out
+    std::vector<std::string> legalNames;   // while adding: the names the flags statements spell out
     std::unordered_map<std::string, std::uint32_t> ids;  // while adding: the numbers of the names
     std::vector<Slot> table;               // names by hash: a power of two, at most half used
     std::size_t longestName = 0;           // the length of the longest name

@@ -84,10 +84,12 @@ bool copyintact(regexp* prog) {
 int regtestautomaton(EngineState& engine, regexp* prog, const char* string, regdfa* dfa) {
     // As in regexec, first of all: a text without regmust is no match.
     if (prog->regmust != nullptr && !regmusthere(prog, string)) return 0;
-    RegSide* side = regsidetrusted(prog);
     RegDfaCounts& counts = engine.dfa.counts;
     std::size_t longest;
-    if (!shallowlength(engine.hooks, dfa, longest)) return regbacktracksearch(engine, prog, string, side, true);
+    // The side tables only for the backtracker: the automaton's answer, the
+    // common one, needs none.
+    if (!shallowlength(engine.hooks, dfa, longest))
+        return regbacktracksearch(engine, prog, string, regsidetrusted(prog), true);
     // The same with the automaton's literal, which programs without regmust
     // have too (the compiler keeps regmust only where the program begins
     // with an optional piece); but the backtracker does not look for that
@@ -102,14 +104,14 @@ int regtestautomaton(EngineState& engine, regexp* prog, const char* string, regd
     engine.work.steps += static_cast<unsigned long long>(stop - string) + 1;
     if (!textwithin(string, stop, longest)) {
         counts.deep++;
-        return regbacktracksearch(engine, prog, string, side, true);
+        return regbacktracksearch(engine, prog, string, regsidetrusted(prog), true);
     }
     if (verdict != DFA_UNSURE) {
         counts.answers++;
         return verdict;
     }
     counts.unsure++;
-    return regbacktracksearch(engine, prog, string, side, false);
+    return regbacktracksearch(engine, prog, string, regsidetrusted(prog), false);
 }
 
 // The question on a record whose plan is settled.

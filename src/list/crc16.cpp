@@ -9,7 +9,7 @@ namespace crc16 {
 namespace {
 
 constexpr unsigned polynomial = 0x1021u;
-constexpr int slices = 8;
+constexpr int slices = 16;
 
 using Table = std::array<uint16_t, 256>;
 
@@ -33,6 +33,28 @@ constexpr std::array<Table, slices> makeTables() {
 
 constexpr std::array<Table, slices> tables = makeTables();
 
+inline unsigned at(int k, unsigned char b) { return tables[k][b]; }
+
+// The register's two bytes fold into the first two bytes of a block, and
+// every byte goes through the table of its distance from the block's end.
+// Only those first two lookups wait for the register: the others are
+// joined first, in a tree, so that the chain from one block to the next is
+// two lookups and two xors long whatever the block's length. Sixteen
+// bytes a step, then at most one step of eight.
+inline unsigned block16(unsigned crc, const unsigned char* p) {
+    unsigned a = (at(13, p[2]) ^ at(12, p[3])) ^ (at(11, p[4]) ^ at(10, p[5]));
+    unsigned b = (at(9, p[6]) ^ at(8, p[7])) ^ (at(7, p[8]) ^ at(6, p[9]));
+    unsigned c = (at(5, p[10]) ^ at(4, p[11])) ^ (at(3, p[12]) ^ at(2, p[13]));
+    unsigned d = at(1, p[14]) ^ at(0, p[15]);
+    unsigned rest = (a ^ b) ^ (c ^ d);
+    return rest ^ at(15, static_cast<unsigned char>(p[0] ^ (crc >> 8))) ^ at(14, static_cast<unsigned char>(p[1] ^ crc));
+}
+
+inline unsigned block8(unsigned crc, const unsigned char* p) {
+    unsigned rest = (at(5, p[2]) ^ at(4, p[3])) ^ (at(3, p[4]) ^ at(2, p[5])) ^ (at(1, p[6]) ^ at(0, p[7]));
+    return rest ^ at(7, static_cast<unsigned char>(p[0] ^ (crc >> 8))) ^ at(6, static_cast<unsigned char>(p[1] ^ crc));
+}
+
 inline unsigned byteStep(unsigned crc, unsigned char b) {
     return ((crc << 8) & 0xFFFFu) ^ tables[0][(crc >> 8) ^ b];
 }
@@ -42,16 +64,11 @@ inline unsigned byteStep(unsigned crc, unsigned char b) {
 uint16_t update(uint16_t value, const void* bytes, std::size_t n) {
     const auto* p = static_cast<const unsigned char*>(bytes);
     unsigned crc = value;
-    // The register's two bytes fold into the first two of each block of
-    // eight; every byte then goes through the table of its distance from
-    // the block's end.
-    while (n >= slices) {
-        unsigned x0 = p[0] ^ (crc >> 8);
-        unsigned x1 = p[1] ^ (crc & 0xFFu);
-        crc = static_cast<unsigned>(tables[7][x0] ^ tables[6][x1] ^ tables[5][p[2]] ^ tables[4][p[3]] ^
-                                    tables[3][p[4]] ^ tables[2][p[5]] ^ tables[1][p[6]] ^ tables[0][p[7]]);
-        p += slices;
-        n -= slices;
+    for (; n >= 16; p += 16, n -= 16) crc = block16(crc, p);
+    if (n >= 8) {
+        crc = block8(crc, p);
+        p += 8;
+        n -= 8;
     }
     while (n-- > 0) crc = byteStep(crc, *p++);
     return static_cast<uint16_t>(crc);

@@ -4,9 +4,9 @@
 // variant known as XMODEM). One implementation for the checker's header check
 // and for the list tools, so the two can never disagree.
 //
-// Eight bytes a step through eight tables (4 KB, built by the compiler): a
-// week's list of 50 MB is checked at memory speed rather than at a byte a
-// step.
+// Sixteen bytes a step through sixteen tables (8 KB, built by the
+// compiler): a week's list of 50 MB is checked at memory speed rather than
+// at a byte a step.
 #ifndef ORVEK_LIST_CRC16_H
 #define ORVEK_LIST_CRC16_H
 

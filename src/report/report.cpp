@@ -752,6 +752,8 @@ void reportEntryEnd(const EntryAddress& address) {
     state.holding = false;
 }
 
+bool reportsHeld() { return state.nHeld > 0; }
+
 void report(const Report& r) {
     if (state.policy != nullptr && state.policy->ignored(r.code)) return;
     Severity s = severityOf(r.code, r.warningByDefault);

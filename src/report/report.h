@@ -111,6 +111,8 @@ struct EntryAddress {
 void reportEntryBegin();
 /// The check ends: the held reports are written, each with `address`.
 void reportEntryEnd(const EntryAddress& address);
+/// Whether reports of the entry are held, waiting for its address.
+bool reportsHeld();
 
 /// One report of an entry as it is written, after the policy: what decides
 /// whether a compile keeps, comments or drops the entry.
