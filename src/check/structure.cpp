@@ -206,9 +206,6 @@ std::string ListStructure::address(bool withNode, uint16_t node) const {
     return text;
 }
 
-namespace {
-
-// The level of a line, 0 for a zone, 3 for a hub; a node below them all.
 int levelOf(Kind k) {
     switch (k) {
     case Kind::zone: return 0;
@@ -230,6 +227,8 @@ int levelOf(SegmentDeclaration::Level l) {
     }
     return -1;
 }
+
+namespace {
 
 // The line that opens a declared segment: "Host 240" for net 2:240.
 std::string openingLine(const SegmentDeclaration& d) {

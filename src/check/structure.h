@@ -115,6 +115,12 @@ struct EntryFacts {
     const char* sysop = nullptr;  // the sysop name, where it passed its check; valid during check()
 };
 
+/// The level of an entry's line: 0 for a Zone line to 3 for a Hub line, 4
+/// for the entries below them all.
+int levelOf(EntryFacts::Kind kind);
+/// The level of a declared segment on the same scale; -1 for none.
+int levelOf(SegmentDeclaration::Level level);
+
 class ListStructure {
 public:
     /// Forgets everything: a new segment begins, declared as `declared`.

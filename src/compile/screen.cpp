@@ -157,27 +157,6 @@ namespace {
 using Kind = EntryFacts::Kind;
 using Level = SegmentDeclaration::Level;
 
-int levelOf(Kind k) {
-    switch (k) {
-    case Kind::zone: return 0;
-    case Kind::region: return 1;
-    case Kind::host: return 2;
-    case Kind::hub: return 3;
-    default: return 4;
-    }
-}
-
-int levelOf(Level l) {
-    switch (l) {
-    case Level::zone: return 0;
-    case Level::region: return 1;
-    case Level::net: return 2;
-    case Level::hub: return 3;
-    case Level::none: break;
-    }
-    return -1;
-}
-
 // "Host 240", "node 5", as the structure's reasons name an entry.
 std::string describe(Kind k, bool valid, uint16_t number) {
     const char* word = "a line of no known keyword";
