@@ -6,7 +6,10 @@
 // units against Python's ipaddress module and models of their own.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdint>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -79,6 +82,53 @@ TEST(InternetHostName, Rfc1123Labels) {
             EXPECT_EQ(v.at, r.at);
             EXPECT_EQ(v.part, Part::hostName);
         }
+    }
+}
+
+// The rules read the plainest way, label by label as the name is split at
+// its dots: each label's characters in order, then its length, then its
+// hyphens; then the name's length, its dots and its top label. The fast
+// reading must give the same verdict, at the same place, on any text.
+internet::Verdict referenceHostName(std::string_view text) {
+    using internet::Verdict;
+    auto at = [](Fault f, std::size_t i) { return Verdict{f, Part::hostName, i}; };
+    if (text.empty()) return at(Fault::labelEmpty, 0);
+    std::size_t start = 0, labels = 0, top = 0;
+    while (true) {
+        std::size_t end = std::min(text.find('.', start), text.size());
+        if (end == start)
+            return start == text.size() ? at(Fault::trailingDot, start - 1) : at(Fault::labelEmpty, start);
+        for (std::size_t i = start; i < end; ++i) {
+            unsigned char c = static_cast<unsigned char>(text[i]);
+            if (!std::isalnum(c) && c != '-') return at(Fault::nameCharacter, i);
+        }
+        if (end - start > 63) return at(Fault::labelTooLong, start);
+        if (text[start] == '-') return at(Fault::labelHyphen, start);
+        if (text[end - 1] == '-') return at(Fault::labelHyphen, end - 1);
+        ++labels;
+        top = start;
+        if (end == text.size()) break;
+        start = end + 1;
+    }
+    if (text.size() > 253) return at(Fault::nameTooLong, 0);
+    if (labels < 2) return at(Fault::noDot, 0);
+    if (text.find_first_not_of("0123456789", top) == std::string_view::npos) return at(Fault::numericTop, top);
+    return Verdict{};
+}
+
+TEST(InternetHostName, AgreesWithALabelByLabelReading) {
+    std::mt19937 random(2026);
+    // Alphabets that make each fault common: every class of character, few
+    // letters and many dots and hyphens, and long runs of letters and digits.
+    const std::string alphabets[] = {"ab1-.._ Z9\x80", "a-.", "ab19", "a1"};
+    for (int n = 0; n < 200000; ++n) {
+        const std::string& alphabet = alphabets[n % 4];
+        std::size_t length = n % 16 == 0 ? random() % 300 : random() % 24;
+        std::string text;
+        for (std::size_t i = 0; i < length; ++i)
+            text += n % 4 >= 2 && random() % 40 == 0 ? '.' : alphabet[random() % alphabet.size()];
+        internet::Verdict want = referenceHostName(text), got = internet::hostName(text);
+        ASSERT_TRUE(got.fault == want.fault && got.at == want.at && got.part == want.part) << '"' << text << '"';
     }
 }
 

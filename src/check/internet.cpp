@@ -58,13 +58,22 @@ bool smallNumber(std::string_view digits, unsigned max, unsigned& value) {
 
 // ---- Host names
 
-// One label at `at` of the name: letters, digits and inner hyphens, at
-// most 63 characters. A character fault names the very character.
-Verdict label(std::string_view name, std::size_t at, std::size_t end) {
-    for (std::size_t i = at; i < end; ++i) {
-        char c = name[i];
-        if (!isLetter(c) && !isDigit(c) && c != '-') return fault(Fault::nameCharacter, Part::hostName, i);
-    }
+// The characters of a host name by class, one load a character.
+enum NameClass : uint8_t { notInName = 0, nameLetter = 1, nameDigit = 2, nameHyphen = 4, nameDot = 8 };
+
+constexpr std::array<uint8_t, 256> nameClasses = [] {
+    std::array<uint8_t, 256> classes{};
+    for (int c = 'a'; c <= 'z'; ++c) classes[static_cast<std::size_t>(c)] = nameLetter;
+    for (int c = 'A'; c <= 'Z'; ++c) classes[static_cast<std::size_t>(c)] = nameLetter;
+    for (int c = '0'; c <= '9'; ++c) classes[static_cast<std::size_t>(c)] = nameDigit;
+    classes['-'] = nameHyphen;
+    classes['.'] = nameDot;
+    return classes;
+}();
+
+// The end of a label whose characters have passed: at most 63 of them, and
+// hyphens inside it only.
+Verdict labelEnd(std::string_view name, std::size_t at, std::size_t end) {
     if (end - at > maxLabelLength) return fault(Fault::labelTooLong, Part::hostName, at);
     if (name[at] == '-') return fault(Fault::labelHyphen, Part::hostName, at);
     if (name[end - 1] == '-') return fault(Fault::labelHyphen, Part::hostName, end - 1);
@@ -266,28 +275,35 @@ const char* describe(Part p) {
     return "";
 }
 
+// One pass over the name, label by label: a label's faults, its characters
+// first (the very character named), then its length and hyphens, come before
+// any of the next label's.
 Verdict hostName(std::string_view text) {
     if (text.empty()) return fault(Fault::labelEmpty, Part::hostName, 0);
-    std::size_t at = 0;
+    std::size_t at = 0;  // the current label's first character
     std::size_t labels = 0;
-    std::size_t lastLabel = 0;
-    for (;;) {
-        std::size_t dot = text.find('.', at);
-        std::size_t end = dot == std::string_view::npos ? text.size() : dot;
-        if (end == at) {
-            bool last = at == text.size() && at > 0;
+    unsigned seen = 0;  // the classes of the current label's characters
+    for (std::size_t i = 0;; ++i) {
+        unsigned k = i < text.size() ? unsigned{nameClasses[static_cast<unsigned char>(text[i])]} : unsigned{nameDot};
+        if (k == notInName) return fault(Fault::nameCharacter, Part::hostName, i);
+        if (k != nameDot) {
+            seen |= k;
+            continue;
+        }
+        if (i == at) {
+            bool last = i == text.size() && at > 0;
             return fault(last ? Fault::trailingDot : Fault::labelEmpty, Part::hostName, last ? at - 1 : at);
         }
-        Verdict v = label(text, at, end);
+        Verdict v = labelEnd(text, at, i);
         if (!v.ok()) return v;
         ++labels;
-        lastLabel = at;
-        if (dot == std::string_view::npos) break;
-        at = dot + 1;
+        if (i == text.size()) break;
+        at = i + 1;
+        seen = 0;
     }
     if (text.size() > maxHostNameLength) return fault(Fault::nameTooLong, Part::hostName, 0);
     if (labels < 2) return fault(Fault::noDot, Part::hostName, 0);
-    if (allOf(text.substr(lastLabel), isDigit)) return fault(Fault::numericTop, Part::hostName, lastLabel);
+    if (seen == nameDigit) return fault(Fault::numericTop, Part::hostName, at);
     return Verdict{};
 }
 
