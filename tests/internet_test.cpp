@@ -561,6 +561,14 @@ TEST(InternetReach, NamesTheDnsNeverAnswers) {
         {"bbs.dn42", ".dn42"},         // tqwnet.233 line 358
         {"x.onion", ".onion"},         {"x.i2p", ".i2p"},             {"x.alt", ".alt"},
         {"BBS.LAN", ".lan"},
+        // every name of the table, in other letter cases too: none may be
+        // passed over by the look at the last label that rules out the others
+        {"bbs.intranet", ".intranet"}, {"bbs.Intranet", ".intranet"}, {"bbs.private", ".private"},
+        {"bbs.PRIVATE", ".private"},   {"x.Onion", ".onion"},         {"HOST.Home.Arpa", ".home.arpa"},
+        {"bbs.Local", ".local"},       {"a.Corp", ".corp"},           {"a.TEST", ".test"},
+        {"a.Invalid", ".invalid"},     {"a.EXAMPLE", ".example"},     {"a.DN42", ".dn42"},
+        {"a.Alt", ".alt"},             {"a.I2p", ".i2p"},             {"a.Home", ".home"},
+        {"a.Internal", ".internal"},   {"Bbs.LocalHost", ".localhost"},
         // names that merely contain those words
         {"local.org", ""},             {"bbslan.net", ""},            {"lan.example.net", ""},
         {"myexample.org", ""},         {"thelocal", "malformed"},     {"arpa.home.net", ""},

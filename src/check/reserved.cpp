@@ -136,8 +136,21 @@ const Block* firstBlock(const Entry (&table)[M], const uint8_t (&a)[N]) {
 }
 
 // Letter case folded in ASCII alone, as names are (and no locale call).
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+constexpr char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 bool sameLetters(char a, char b) { return lower(a) == lower(b); }
+
+// One bit for a last label's length and first letter: a name whose bit is
+// not among the table's names' is under none of them, which is nearly every
+// name (com, org, net, the countries), told without a compare of the table.
+constexpr uint64_t labelBit(std::size_t length, char first) {
+    return uint64_t{1} << ((length * 31 + static_cast<unsigned char>(lower(first))) % 64);
+}
+
+constexpr uint64_t nameTableBits = [] {
+    uint64_t bits = 0;
+    for (const NameEntry& e : nameTable) bits |= labelBit(e.lastLabel, e.name[e.name.size() - e.lastLabel]);
+    return bits;
+}();
 
 }  // namespace
 
@@ -156,6 +169,7 @@ bool underDomain(std::string_view name, std::string_view domain) {
 
 const Block* nameBlock(std::string_view name) {
     std::size_t last = lastLabelLength(name);
+    if (last == 0 || (nameTableBits & labelBit(last, name[name.size() - last])) == 0) return nullptr;
     for (const NameEntry& e : nameTable)
         if (e.lastLabel == last && underDomain(name, e.name)) return &e.block;
     return nullptr;
