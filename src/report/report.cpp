@@ -819,13 +819,20 @@ void countOf(std::string& to, unsigned long n, const char* one, const char* many
     to += n == 1 ? one : many;
 }
 
-void writeFileSummary(const FileTotals& f) {
+// "orvek: NAME: ", the start of a summary line about one file, its name
+// shown as every located report shows it.
+std::string summaryOf(const std::string& file) {
     std::string line = "orvek: ";
     char buf[2 * 4096];
     Sink name(buf, sizeof buf);
-    putFileName(name, f.name.c_str());
+    putFileName(name, file.c_str());
     line.append(buf, name.finish());
     line += ": ";
+    return line;
+}
+
+void writeFileSummary(const FileTotals& f) {
+    std::string line = summaryOf(f.name);
     countOf(line, f.lines, "line", "lines");
     line += ", ";
     countOf(line, f.entries, "entry", "entries");
@@ -901,12 +908,7 @@ void writeJsonFileSummary(const FileTotals& f) {
 // "orvek: NODELIST.359: 6066 entries, 3 commented, 1 dropped; 1 segment from
 // its last good copy, 0 left out: written".
 void writeCompileSummary(const CompileTotals& c) {
-    std::string line = "orvek: ";
-    char buf[2 * 4096];
-    Sink name(buf, sizeof buf);
-    putFileName(name, c.list.c_str());
-    line.append(buf, name.finish());
-    line += ": ";
+    std::string line = summaryOf(c.list);
     countOf(line, c.entries, "entry", "entries");
     line += ", " + std::to_string(c.commented) + " commented, " + std::to_string(c.dropped) + " dropped; ";
     countOf(line, c.replaced, "segment", "segments");
